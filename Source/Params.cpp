@@ -1,0 +1,69 @@
+#include "Params.h"
+
+#include "Drum.h"
+
+namespace
+{
+    constexpr float levelDefault = 0.8f;
+    constexpr float controlDefault = 0.5f;
+    constexpr float driveDefault = 0.12f;
+    constexpr float volumeDefault = -6.0f;
+
+    std::unique_ptr<juce::AudioParameterFloat> makePercent (const juce::String& id, const juce::String& name, float defaultValue)
+    {
+        return std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID { id, 1 }, name,
+            juce::NormalisableRange<float> { 0.0f, 1.0f, 0.001f, 1.0f },
+            defaultValue,
+            juce::AudioParameterFloatAttributes()
+                .withStringFromValueFunction (percentText)
+                .withValueFromStringFunction (percentValue));
+    }
+
+    std::unique_ptr<juce::AudioParameterFloat> makeVolume()
+    {
+        // Skew 2.5 gives the upper part of the dB range more of the knob's travel.
+        return std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID { Params::volume, 1 }, "Volume",
+            juce::NormalisableRange<float> { -60.0f, 6.0f, 0.1f, 2.5f },
+            volumeDefault,
+            juce::AudioParameterFloatAttributes().withStringFromValueFunction (decibelText));
+    }
+}
+
+juce::String Params::levelID (int voice) { return juce::String (Drum::idStem[voice]) + levelSuffix; }
+juce::String Params::tuneID (int voice)  { return juce::String (Drum::idStem[voice]) + tuneSuffix; }
+juce::String Params::decayID (int voice) { return juce::String (Drum::idStem[voice]) + decaySuffix; }
+
+juce::AudioProcessorValueTreeState::ParameterLayout Params::createLayout()
+{
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
+
+    for (int voice = 0; voice < Drum::numVoices; ++voice)
+    {
+        const juce::String name (Drum::shortName[voice]);
+        parameters.push_back (makePercent (levelID (voice), name + " Level", levelDefault));
+        parameters.push_back (makePercent (tuneID (voice), name + " Tune", controlDefault));
+        parameters.push_back (makePercent (decayID (voice), name + " Decay", controlDefault));
+    }
+
+    parameters.push_back (makePercent (drive, "Drive", driveDefault));
+    parameters.push_back (makeVolume());
+
+    return { parameters.begin(), parameters.end() };
+}
+
+juce::String percentText (float value, int)
+{
+    return juce::String (static_cast<int> (value * 100.0f)) + " %";
+}
+
+juce::String decibelText (float value, int)
+{
+    return juce::String (static_cast<double> (value), 1) + " dB";
+}
+
+float percentValue (const juce::String& text)
+{
+    return text.trim().getFloatValue() / 100.0f;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "PluginProcessor.h"
+#include "ui/LabeledKnob.h"
+#include "ui/MeterComponent.h"
+#include "ui/OskLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The plug-in window: a header with title, output meter and preset selector,
+// one row per voice (audition button and three knobs), and a footer with the
+// drive and volume knobs.
+class ZabroEditor : public juce::AudioProcessorEditor,
+                    private juce::Timer
+{
+public:
+    static constexpr int width = 700;
+    static constexpr int height = 720;
+    static constexpr int refreshMilliseconds = 66;
+
+    explicit ZabroEditor (ZabroProcessor& owner);
+    ~ZabroEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    struct Row
+    {
+        juce::TextButton trigger;
+        std::unique_ptr<osk::ui::LabeledKnob> level;
+        std::unique_ptr<osk::ui::LabeledKnob> tune;
+        std::unique_ptr<osk::ui::LabeledKnob> decay;
+    };
+
+    const Row& getRow (int voice) const { return rows[static_cast<size_t> (voice)]; }
+    Row& getRow (int voice) { return rows[static_cast<size_t> (voice)]; }
+    osk::ui::LabeledKnob& getDriveKnob() { return *driveKnob; }
+    osk::ui::LabeledKnob& getVolumeKnob() { return *volumeKnob; }
+    juce::ComboBox& getPresetBox() { return presetBox; }
+    osk::ui::MeterComponent& getOutputMeter() { return outputMeter; }
+
+private:
+    void timerCallback() override;
+    void addVoiceRow (int voice);
+    void fillPresetBox();
+
+    ZabroProcessor& processorRef;
+    osk::ui::OskLookAndFeel lnf;
+    std::array<Row, Drum::numVoices> rows;
+    std::unique_ptr<osk::ui::LabeledKnob> driveKnob;
+    std::unique_ptr<osk::ui::LabeledKnob> volumeKnob;
+    juce::ComboBox presetBox;
+    osk::ui::MeterComponent outputMeter;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZabroEditor)
+};

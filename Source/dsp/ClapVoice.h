@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Biquad.h"
+#include "Primitives.h"
+
+// Voice 2: band-passed noise under an envelope that restarts three times,
+// 10 ms apart: two short bursts, then a longer tail.
+class ClapVoice
+{
+public:
+    void prepare (double newSampleRate) noexcept;
+    void setParameters (float tune, float decay) noexcept;
+    void strike (float velocity) noexcept;
+
+    float nextSample() noexcept
+    {
+        const float a = nextAmplitude();
+        return bandPass.process (nextNoise (noiseState)) * a;
+    }
+
+private:
+    float nextAmplitude() noexcept
+    {
+        if (burstsLeft <= 0)
+        {
+            const float a = tailAmplitude;
+            tailAmplitude = a * tailDecay;
+            return a;
+        }
+
+        const float a = burstAmplitude;
+        const int countdown = burstCountdown--;
+
+        if (countdown > 1)
+        {
+            burstAmplitude = a * burstFall;
+        }
+        else
+        {
+            --burstsLeft;
+            burstCountdown = burstLength;
+            burstAmplitude = peak;
+            if (burstsLeft == 0)
+                tailAmplitude = peak;
+        }
+        return a;
+    }
+
+    static constexpr float burstFall = 0.6f;  // each burst collapses within about 14 samples
+
+    double sampleRate = defaultSampleRate;
+    float peak = 0.0f;
+    float burstAmplitude = 0.0f;
+    float tailAmplitude = 0.0f;
+    float tailDecay = 0.0f;
+    int burstsLeft = 0;
+    int burstCountdown = 0;
+    int burstLength = 441;
+    std::uint32_t noiseState = 0x01234567u;
+    Biquad bandPass;
+};

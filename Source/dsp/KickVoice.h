@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Biquad.h"
+#include "Primitives.h"
+
+// Voice 0: a sine whose pitch sweeps down from 5.5 times its base, a short
+// click at the strike, and a fixed 25 Hz high-pass on the sum.
+class KickVoice
+{
+public:
+    void prepare (double newSampleRate) noexcept;
+    void setParameters (float tune, float decay) noexcept;
+    void strike (float velocity) noexcept;
+
+    float nextSample() noexcept
+    {
+        const double increment = (static_cast<double> (pitchEnvelope) * sweepDepth + 1.0)
+                               * static_cast<double> (frequency) / sampleRate;
+        pitchEnvelope *= pitchDecay;
+        const float s = sineOf (advancePhase (phase, increment));
+        const float x = s * amplitude + click;
+        click *= clickDecay;
+        amplitude *= amplitudeDecay;
+        return highPass.process (x);
+    }
+
+private:
+    static constexpr double sweepDepth = 4.5;   // start pitch is (1 + 4.5) times the base
+    static constexpr float clickDecay = 0.35f;  // the click is gone within about 7 samples
+
+    double sampleRate = defaultSampleRate;
+    double phase = 0.0;
+    float frequency = 55.0f;
+    float amplitude = 0.0f;
+    float amplitudeDecay = 0.0f;
+    float pitchEnvelope = 0.0f;
+    float pitchDecay = 0.0f;
+    float click = 0.0f;
+    Biquad highPass;
+};

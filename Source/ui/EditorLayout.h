@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Drum.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+// Where every control of the plug-in window goes, for a window of the given size.
+struct EditorLayout
+{
+    struct Row
+    {
+        juce::Rectangle<int> trigger, level, tune, decay;
+    };
+
+    juce::Rectangle<int> presetBox, outputMeter, driveKnob, volumeKnob;
+    std::array<Row, Drum::numVoices> rows;
+
+    static EditorLayout compute (juce::Rectangle<int> localBounds);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace osk::ui
+{
+    // A rotary knob bound to one parameter, with a caption above it and an
+    // editable value box below it.
+    class LabeledKnob : public juce::Component
+    {
+    public:
+        static constexpr int captionHeight = 16;
+        static constexpr int valueBoxWidth = 72;
+        static constexpr int valueBoxHeight = 16;
+
+        LabeledKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, const juce::String& labelText);
+        ~LabeledKnob() override;
+
+        void lookAndFeelChanged() override;
+        void resized() override;
+
+        juce::Slider& getSlider() noexcept { return slider; }
+        juce::Label& getLabel() noexcept { return label; }
+
+    private:
+        void applyCaptionStyle();
+
+        juce::Slider slider;
+        juce::Label label;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LabeledKnob)
+    };
+}
