@@ -186,12 +186,18 @@ namespace
         size_t position = 0;
     };
 
+    // A name is written as its UTF-8 bytes and a terminating zero. Text read
+    // from damaged data can hold byte sequences (an overlong zero, say) that
+    // are written back differently, which would shift everything after them.
     bool survivesRewrite (const juce::String& name)
     {
         juce::MemoryOutputStream out;
         out.writeString (name);
-        juce::MemoryInputStream in (out.getData(), out.getDataSize(), false);
-        return name.isNotEmpty() && in.readString() == name;
+        const char* raw = name.toRawUTF8();
+        const auto length = std::strlen (raw);
+        return length > 0
+            && out.getDataSize() == length + 1
+            && std::memcmp (out.getData(), raw, length + 1) == 0;
     }
 
     void removeUnwritableNames (juce::ValueTree& tree)
