@@ -1,0 +1,165 @@
+#include "RenderOptions.h"
+
+#include "Params.h"
+#include "PluginProcessor.h"
+#include "Presets.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+    constexpr int minimumRate = 8000, maximumRate = 384000;
+    constexpr int maximumBlockSize = 65536;
+
+    double parseNumber (const juce::String& option, const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+        char* end = nullptr;
+        errno = 0;
+        const auto value = std::strtod (trimmed.toRawUTF8(), &end);
+
+        if (trimmed.isEmpty() || *end != 0 || errno != 0 || ! std::isfinite (value))
+            throw RenderError (option + ": '" + text + "' is not a number");
+
+        return value;
+    }
+
+    int parseInteger (const juce::String& option, const juce::String& text, int minimum, int maximum)
+    {
+        const auto value = parseNumber (option, text);
+
+        if (value != std::floor (value) || value < minimum || value > maximum)
+            throw RenderError (option + ": " + text + " is not a whole number from "
+                               + juce::String (minimum) + " to " + juce::String (maximum));
+
+        return static_cast<int> (value);
+    }
+
+    juce::File fileFromArgument (const juce::String& text)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (text);
+    }
+
+    std::pair<juce::String, double> parseSetting (const juce::String& text)
+    {
+        const auto id = text.upToFirstOccurrenceOf ("=", false, false).trim();
+
+        if (! text.contains ("=") || id.isEmpty())
+            throw RenderError ("--set: expected id=value, got '" + text + "'");
+
+        return { id, parseNumber ("--set " + id, text.fromFirstOccurrenceOf ("=", false, false)) };
+    }
+}
+
+RenderOptions parseOptions (const juce::StringArray& arguments)
+{
+    RenderOptions options;
+    bool haveInput = false;
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+
+        const auto value = [&]
+        {
+            if (i + 1 >= arguments.size())
+                throw RenderError (argument + " needs a value");
+            return arguments[++i];
+        };
+
+        if (argument == "-h" || argument == "--help")
+            options.showHelp = true;
+        else if (argument == "-o" || argument == "--output")
+            options.output = fileFromArgument (value());
+        else if (argument == "--png")
+            options.picture = fileFromArgument (value());
+        else if (argument == "--rate")
+            options.sampleRate = parseInteger (argument, value(), minimumRate, maximumRate);
+        else if (argument == "--block")
+            options.blockSize = parseInteger (argument, value(), 1, maximumBlockSize);
+        else if (argument == "--channels")
+            options.channels = parseInteger (argument, value(), 1, 2);
+        else if (argument == "--preset")
+            options.preset = value();
+        else if (argument == "--set")
+            options.settings.push_back (parseSetting (value()));
+        else if (argument == "--length")
+        {
+            const auto text = value();
+            const auto seconds = parseNumber (argument, text);
+            if (seconds <= 0.0 || seconds > maximumLengthSeconds)
+                throw RenderError ("--length: " + text + " is not above 0 and at most "
+                                   + juce::String (maximumLengthSeconds) + " seconds");
+            options.lengthSeconds = seconds;
+        }
+        else if (argument == "--format")
+        {
+            const auto text = value();
+            if (text != "24" && text != "float")
+                throw RenderError ("--format: expected 24 or float, got '" + text + "'");
+            options.floatFormat = text == "float";
+        }
+        else if (argument.startsWith ("-"))
+            throw RenderError ("unknown option '" + argument + "' (see --help)");
+        else if (haveInput)
+            throw RenderError ("more than one input file given: '" + argument + "'");
+        else
+        {
+            options.input = fileFromArgument (argument);
+            haveInput = true;
+        }
+    }
+
+    if (! options.showHelp && options.output == juce::File())
+        throw RenderError ("no output file given (use -o FILE, see --help)");
+
+    return options;
+}
+
+juce::String helpText()
+{
+    juce::String text;
+    text << "Usage: zabro-render [options] [input.mid] -o output.wav\n"
+         << "\n"
+         << "Renders a standard MIDI file (type 0 or 1, all tracks, tempo map honoured)\n"
+         << "through OSK ZABRO into a WAV file. With no input file a built-in demo groove\n"
+         << "of 4 bars at 120 BPM plays every voice.\n"
+         << "\n"
+         << "Options:\n"
+         << "  -o, --output FILE   the WAV file to write (required)\n"
+         << "  --rate HZ           sample rate, " << minimumRate << " to " << maximumRate << " (default 48000)\n"
+         << "  --block N           block size in samples, 1 to " << maximumBlockSize << " (default 512)\n"
+         << "  --channels 1|2      mono or stereo output (default 2)\n"
+         << "  --preset P          a factory preset, by name or program number (below)\n"
+         << "  --set ID=VALUE      sets a parameter in its own units (repeatable), applied\n"
+         << "                      after the preset, e.g. --set kick_decay=0.8 --set volume=-3\n"
+         << "  --length SECONDS    length of the output (default: the input's length plus\n"
+         << "                      the 2 s tail), at most " << maximumLengthSeconds << " s\n"
+         << "  --format 24|float   24-bit PCM or 32-bit float samples (default 24)\n"
+         << "  --png FILE          also writes a picture of the waveform (both channels)\n"
+         << "  -h, --help          shows this text\n"
+         << "\n"
+         << "Keys: 36 kick, 37 rim, 38 snare, 39 clap, 42 closed hat, 45 tom, 46 open hat.\n"
+         << "\n"
+         << "Presets:\n";
+
+    const auto& presets = Presets::getFactoryPresets();
+    for (size_t i = 0; i < presets.size(); ++i)
+        text << "  " << static_cast<int> (i) << "  " << presets[i].name << "\n";
+
+    text << "\nParameters (ID: range, default):\n";
+
+    ZabroProcessor processor;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            const auto& range = ranged->getNormalisableRange();
+            text << "  " << ranged->getParameterID().paddedRight (' ', 12) << " "
+                 << range.start << " to " << range.end << ", "
+                 << range.convertFrom0to1 (ranged->getDefaultValue()) << "\n";
+        }
+
+    return text;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+// A problem with the command line or the files it names; its text is printed
+// as the tool's one-line error message.
+struct RenderError : std::runtime_error
+{
+    explicit RenderError (const juce::String& message) : std::runtime_error (message.toStdString()) {}
+};
+
+struct RenderOptions
+{
+    juce::File input;                     // none: the built-in demo groove
+    juce::File output;
+    juce::File picture;                   // none: no PNG
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    int channels = 2;
+    std::optional<double> lengthSeconds;  // none: the input's length plus the tail
+    bool floatFormat = false;             // 32-bit float instead of 24-bit PCM
+    juce::String preset;                  // a factory preset's name or program number; empty: none
+    std::vector<std::pair<juce::String, double>> settings;  // (parameter ID, value in the parameter's own units)
+    bool showHelp = false;
+};
+
+inline constexpr double maximumLengthSeconds = 3600.0;
+
+// Checks the syntax and the fixed ranges of the arguments; throws RenderError.
+// Presets and parameters are checked against the processor when applied.
+RenderOptions parseOptions (const juce::StringArray& arguments);
+
+juce::String helpText();

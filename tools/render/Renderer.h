@@ -1,0 +1,26 @@
+#pragma once
+
+#include "PluginProcessor.h"
+
+#include <functional>
+
+struct RenderOptions;
+
+// Applies the chosen factory preset, then each --set value in order; throws
+// RenderError for an unknown preset or parameter or a value out of range.
+void applySettings (ZabroProcessor& processor, const RenderOptions& options);
+
+struct RenderFormat
+{
+    double sampleRate;
+    int blockSize;
+    int channels;
+    juce::int64 totalSamples;
+};
+
+// Plays the events (time-stamped in seconds) through the processor, block by
+// block, handing each rendered block to `consume` in order.
+void render (ZabroProcessor& processor,
+             const juce::MidiMessageSequence& events,
+             const RenderFormat& format,
+             const std::function<void (const juce::AudioBuffer<float>&)>& consume);

@@ -1,0 +1,353 @@
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+    struct RunResult
+    {
+        int exitCode;
+        juce::String output;  // stderr, or stdout when asked for
+    };
+
+    RunResult runRender (const juce::File& directory, const juce::StringArray& arguments, bool readStandardOutput = false)
+    {
+        juce::StringArray command { ZABRO_RENDER_PATH };
+        command.addArray (arguments);
+
+        // The tool resolves relative paths against its working directory.
+        const auto previous = juce::File::getCurrentWorkingDirectory();
+        directory.setAsCurrentWorkingDirectory();
+        juce::ChildProcess process;
+        const auto started = process.start (command, readStandardOutput ? juce::ChildProcess::wantStdOut
+                                                                         : juce::ChildProcess::wantStdErr);
+        previous.setAsCurrentWorkingDirectory();
+
+        if (! started)
+            return { -1, "could not start " ZABRO_RENDER_PATH };
+
+        const auto output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (120000);
+        return { static_cast<int> (process.getExitCode()), output };
+    }
+
+    struct Wav
+    {
+        double sampleRate = 0;
+        int bitsPerSample = 0;
+        bool isFloat = false;
+        juce::AudioBuffer<float> samples;
+    };
+
+    Wav readWav (const juce::File& file)
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
+        if (reader == nullptr)
+            return {};
+
+        Wav wav { reader->sampleRate, static_cast<int> (reader->bitsPerSample), reader->usesFloatingPointData, {} };
+        wav.samples.setSize (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+        reader->read (&wav.samples, 0, wav.samples.getNumSamples(), 0, true, true);
+        return wav;
+    }
+
+    float peak (const juce::AudioBuffer<float>& buffer, int start, int end)
+    {
+        float result = 0.0f;
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            result = juce::jmax (result, buffer.getMagnitude (channel, start, end - start));
+        return result;
+    }
+
+    // Largest difference between a[i] and scale × b[i] from sample `start` on.
+    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start = 0, float scale = 1.0f)
+    {
+        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+            return std::numeric_limits<float>::infinity();
+
+        float result = 0.0f;
+        for (int channel = 0; channel < a.getNumChannels(); ++channel)
+            for (int i = start; i < a.getNumSamples(); ++i)
+                result = juce::jmax (result, std::abs (a.getSample (channel, i) - scale * b.getSample (channel, i)));
+        return result;
+    }
+
+    struct Note
+    {
+        int tick, channel, key;
+    };
+
+    // A MIDI file at 480 ticks per beat: 120 BPM, 60 BPM from beat 4, ending at beat 8
+    // (2 s + 4 s). Type 1 keeps the tempo map and each note in tracks of their own.
+    void writeMidiFile (const juce::File& file, int type, const std::vector<Note>& notes)
+    {
+        constexpr int endTick = 8 * 480;
+        juce::MidiMessageSequence conductor;
+        conductor.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);
+        conductor.addEvent (juce::MidiMessage::tempoMetaEvent (1000000), 4 * 480);
+
+        std::vector<juce::MidiMessageSequence> tracks { conductor };
+        for (const auto& note : notes)
+        {
+            juce::MidiMessageSequence track;
+            track.addEvent (juce::MidiMessage::noteOn (note.channel, note.key, (juce::uint8) 127), note.tick);
+            track.addEvent (juce::MidiMessage::noteOff (note.channel, note.key), note.tick + 60);
+
+            if (type == 0)
+                tracks.front().addSequence (track, 0);
+            else
+                tracks.push_back (track);
+        }
+
+        juce::MidiFile midiFile;
+        midiFile.setTicksPerQuarterNote (480);
+        for (auto& track : tracks)
+        {
+            track.addEvent (juce::MidiMessage::endOfTrack(), endTick);
+            track.sort();
+            midiFile.addTrack (track);
+        }
+
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        midiFile.writeTo (stream, type);
+    }
+
+    class RenderTool : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            directory = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("zabro-render-test", "", false);
+            ASSERT_TRUE (directory.createDirectory().wasOk());
+        }
+
+        void TearDown() override { directory.deleteRecursively(); }
+
+        // Renders and reads back the WAV; the run must succeed silently.
+        Wav render (juce::StringArray arguments)
+        {
+            arguments.addArray ({ "-o", "out.wav" });
+            const auto result = runRender (directory, arguments);
+            EXPECT_EQ (result.exitCode, 0) << result.output;
+            EXPECT_EQ (result.output, "");
+            return readWav (file ("out.wav"));
+        }
+
+        juce::File file (const juce::String& name) const { return directory.getChildFile (name); }
+
+        juce::File directory;
+    };
+}
+
+TEST_F (RenderTool, DemoRendersFourBarsAndTheTailAsStereo24BitWav)
+{
+    const auto wav = render ({ "--rate", "44100" });
+
+    EXPECT_EQ (wav.sampleRate, 44100.0);
+    EXPECT_EQ (wav.bitsPerSample, 24);
+    EXPECT_FALSE (wav.isFloat);
+    ASSERT_EQ (wav.samples.getNumChannels(), 2);
+    ASSERT_EQ (wav.samples.getNumSamples(), 10 * 44100);  // 4 bars at 120 BPM and 2 s of tail
+
+    const auto loudest = peak (wav.samples, 0, wav.samples.getNumSamples());
+    for (int bar = 0; bar < 4; ++bar)
+        EXPECT_GT (peak (wav.samples, bar * 88200, (bar + 1) * 88200), 0.1f) << "bar " << bar;
+
+    EXPECT_LT (peak (wav.samples, 9 * 44100, 10 * 44100), 0.1f * loudest);  // the tail dies away
+
+    // Hats and rim are panned, so the channels differ.
+    juce::AudioBuffer<float> left (1, wav.samples.getNumSamples()), right (1, wav.samples.getNumSamples());
+    left.copyFrom (0, 0, wav.samples, 0, 0, wav.samples.getNumSamples());
+    right.copyFrom (0, 0, wav.samples, 1, 0, wav.samples.getNumSamples());
+    EXPECT_GT (largestDifference (left, right), 0.01f);
+}
+
+TEST_F (RenderTool, DemoPlaysEveryVoice)
+{
+    const auto full = render ({ "--rate", "22050", "--format", "float" });
+
+    for (const auto* stem : { "kick", "snare", "clap", "chat", "ohat", "tom", "rim" })
+    {
+        const auto muted = render ({ "--rate", "22050", "--format", "float", "--set", juce::String (stem) + "_level=0" });
+        EXPECT_GT (largestDifference (full.samples, muted.samples), 0.01f) << stem << " is not heard in the demo";
+    }
+}
+
+TEST_F (RenderTool, MidiFilesOfType0And1FollowTheTempoMapAndMergeTracks)
+{
+    // A closed hat on beat 0 (channel 1) and on beat 6 (channel 10): beat 6 is at 4 s after the
+    // tempo halves at beat 4 (2 s); the file ends at beat 8, 6 s.
+    const std::vector<Note> notes { { 0, 1, 42 }, { 6 * 480, 10, 42 } };
+    writeMidiFile (file ("type0.mid"), 0, notes);
+    writeMidiFile (file ("type1.mid"), 1, notes);
+
+    const juce::StringArray common { "--rate", "44100", "--channels", "1", "--format", "float", "--set", "chat_decay=0" };
+    auto arguments = common;
+    arguments.add ("type1.mid");
+    const auto type1 = render (arguments);
+    arguments = common;
+    arguments.add ("type0.mid");
+    const auto type0 = render (arguments);
+
+    EXPECT_EQ (type1.bitsPerSample, 32);
+    EXPECT_TRUE (type1.isFloat);
+    ASSERT_EQ (type1.samples.getNumChannels(), 1);
+    ASSERT_EQ (type1.samples.getNumSamples(), 8 * 44100);  // 6 s of music and 2 s of tail
+    EXPECT_EQ (largestDifference (type0.samples, type1.samples), 0.0f);
+
+    EXPECT_GT (peak (type1.samples, 0, 4410), 0.1f);
+    EXPECT_LT (peak (type1.samples, 22050, 4 * 44100), 0.001f);
+    EXPECT_GT (peak (type1.samples, 4 * 44100, 4 * 44100 + 441), 0.1f);
+}
+
+TEST_F (RenderTool, BlockSizeDoesNotMoveEvents)
+{
+    // Only the first few milliseconds may differ, while the drive gain ramps in.
+    const auto small = render ({ "--format", "float", "--block", "64", "--length", "4" });
+    const auto odd = render ({ "--format", "float", "--block", "997", "--length", "4" });
+
+    ASSERT_EQ (small.samples.getNumSamples(), 4 * 48000);
+    EXPECT_LT (largestDifference (small.samples, odd.samples, 2400), 1.0e-6f);
+}
+
+TEST_F (RenderTool, PresetsAndParameterSettingsChangeTheSound)
+{
+    const juce::StringArray common { "--format", "float", "--length", "4" };
+    const auto render = [&] (const juce::StringArray& extra)
+    {
+        auto arguments = common;
+        arguments.addArray (extra);
+        return this->render (arguments).samples;
+    };
+
+    const auto defaults = render ({});
+    const auto deepSub = render ({ "--preset", "Deep Sub" });
+    EXPECT_GT (largestDifference (defaults, deepSub), 0.01f);
+    EXPECT_EQ (largestDifference (render ({ "--preset", "2" }), deepSub), 0.0f);
+    EXPECT_EQ (largestDifference (render ({ "--preset", "deep sub" }), deepSub), 0.0f);
+
+    EXPECT_GT (largestDifference (defaults, render ({ "--set", "kick_decay=0.8" })), 0.01f);
+
+    // Volume is the last gain: -12 dB instead of the default -6 dB halves every sample
+    // once the gain ramp of the first 20 ms is over.
+    const auto quieter = render ({ "--set", "volume=-12" });
+    EXPECT_LT (largestDifference (quieter, defaults, 2400, std::pow (10.0f, -6.0f / 20.0f)), 1.0e-5f);
+
+    // --set applies after the preset, whatever the order on the command line.
+    const auto presetThenDrive = render ({ "--preset", "1", "--set", "drive=0.9" });
+    EXPECT_EQ (largestDifference (render ({ "--set", "drive=0.9", "--preset", "1" }), presetThenDrive), 0.0f);
+    EXPECT_GT (largestDifference (render ({ "--preset", "1" }), presetThenDrive), 0.01f);
+}
+
+TEST_F (RenderTool, PngShowsOneLanePerChannel)
+{
+    const auto result = runRender (directory, { "--length", "4", "-o", "out.wav", "--png", "wave.png" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto image = juce::ImageFileFormat::loadFrom (file ("wave.png"));
+    ASSERT_TRUE (image.isValid());
+    const auto background = image.getPixelAt (0, 0);
+
+    // Rows above and below each lane's centre line are touched only by the waveform.
+    const auto laneHeight = image.getHeight() / 2;
+    for (const auto row : { laneHeight / 2 - laneHeight / 10, laneHeight / 2 + laneHeight / 10,
+                            laneHeight * 3 / 2 - laneHeight / 10, laneHeight * 3 / 2 + laneHeight / 10 })
+    {
+        int drawn = 0;
+        for (int x = 0; x < image.getWidth(); ++x)
+            drawn += image.getPixelAt (x, row) != background ? 1 : 0;
+        EXPECT_GT (drawn, 10) << "row " << row;
+    }
+}
+
+TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
+{
+    file ("notes.txt").replaceWithText ("not a MIDI file\n");
+    file ("kept.wav").replaceWithText ("an earlier render");
+    file ("subdir").createDirectory();
+
+    juce::MemoryOutputStream type2;
+    juce::MidiFile twoTracks;
+    twoTracks.addTrack ({});
+    twoTracks.addTrack ({});
+    twoTracks.writeTo (type2, 2);
+    file ("type2.mid").replaceWithData (type2.getData(), type2.getDataSize());
+
+    juce::MidiMessageSequence lateNote;
+    lateNote.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 480.0 * 2 * 4000);  // at 4000 s
+    juce::MidiFile longFile;
+    longFile.setTicksPerQuarterNote (480);
+    longFile.addTrack (lateNote);
+    juce::FileOutputStream longStream (file ("long.mid"));
+    longFile.writeTo (longStream, 0);
+    longStream.flush();
+
+    const std::map<juce::String, juce::StringArray> cases {
+        { "missing input", { "missing.mid", "-o", "out.wav" } },
+        { "input is a directory", { "subdir", "-o", "out.wav" } },
+        { "not a MIDI file", { "notes.txt", "-o", "out.wav" } },
+        { "MIDI type 2", { "type2.mid", "-o", "out.wav" } },
+        { "MIDI too long", { "long.mid", "-o", "out.wav" } },
+        { "two inputs", { "type2.mid", "notes.txt", "-o", "out.wav" } },
+        { "no output", { "--rate", "48000" } },
+        { "unknown option", { "--loud", "-o", "out.wav" } },
+        { "option without value", { "-o", "out.wav", "--rate" } },
+        { "unknown preset name", { "--preset", "Nope", "-o", "out.wav" } },
+        { "unknown preset number", { "--preset", "4", "-o", "out.wav" } },
+        { "unknown parameter", { "--set", "cowbell_level=1", "-o", "out.wav" } },
+        { "setting without value", { "--set", "kick_decay", "-o", "out.wav" } },
+        { "value not a number", { "--set", "kick_decay=long", "-o", "out.wav" } },
+        { "value above range", { "--set", "kick_decay=1.5", "-o", "out.wav" } },
+        { "volume below range", { "--set", "volume=-61", "-o", "out.wav" } },
+        { "volume above range", { "--set", "volume=7", "-o", "out.wav" } },
+        { "rate zero", { "--rate", "0", "-o", "out.wav" } },
+        { "rate too high", { "--rate", "1000000", "-o", "out.wav" } },
+        { "rate not a number", { "--rate", "fast", "-o", "out.wav" } },
+        { "block zero", { "--block", "0", "-o", "out.wav" } },
+        { "block negative", { "--block", "-64", "-o", "out.wav" } },
+        { "block fractional", { "--block", "64.5", "-o", "out.wav" } },
+        { "three channels", { "--channels", "3", "-o", "out.wav" } },
+        { "length zero", { "--length", "0", "-o", "out.wav" } },
+        { "length too long", { "--length", "100000", "-o", "out.wav" } },
+        { "16-bit format", { "--format", "16", "-o", "out.wav" } },
+        { "output directory missing", { "-o", "nowhere/out.wav" } },
+        { "output under a file", { "-o", "notes.txt/out.wav" } },
+        { "output is a directory", { "-o", "subdir" } },
+        { "picture directory missing", { "-o", "kept.wav", "--png", "nowhere/out.png" } },
+    };
+
+    const auto snapshot = [this]
+    {
+        std::map<juce::String, juce::String> files;
+        for (const auto& entry : juce::RangedDirectoryIterator (directory, true, "*", juce::File::findFilesAndDirectories))
+            files[entry.getFile().getRelativePathFrom (directory)] = entry.isDirectory() ? "dir" : entry.getFile().loadFileAsString();
+        return files;
+    };
+    const auto before = snapshot();
+
+    for (const auto& [name, arguments] : cases)
+    {
+        const auto result = runRender (directory, arguments);
+        EXPECT_NE (result.exitCode, 0) << name;
+        EXPECT_TRUE (result.output.startsWith ("zabro-render: ")) << name << ": " << result.output;
+        EXPECT_EQ (juce::StringArray::fromLines (result.output.trimEnd()).size(), 1) << name << ": " << result.output;
+        EXPECT_TRUE (result.output.endsWithChar ('\n')) << name;
+        EXPECT_TRUE (snapshot() == before) << name << " changed the files";
+    }
+}
+
+TEST_F (RenderTool, HelpDocumentsEveryOption)
+{
+    const auto result = runRender (directory, { "--help" }, true);
+    EXPECT_EQ (result.exitCode, 0);
+
+    for (const auto* option : { "--output", "--rate", "--block", "--channels", "--preset", "--set",
+                                "--length", "--format", "--png", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
+        EXPECT_TRUE (result.output.contains (option)) << option;
+}
