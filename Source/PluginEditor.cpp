@@ -38,6 +38,10 @@ ZabroEditor::ZabroEditor (ZabroProcessor& owner)
 
     addAndMakeVisible (outputMeter);
 
+    // Children added after the look-and-feel was set have built their parts
+    // (the knobs' value boxes) with the default colours: let them rebuild.
+    sendLookAndFeelChange();
+
     startTimer (refreshMilliseconds);
     setSize (width, height);
 }
