@@ -1,0 +1,179 @@
+// Measures the engine as a share of one core (CPU time divided by the audio
+// time rendered) for a busy kit and an idle instance, and the cost of painting
+// the whole editor window in the software renderer.
+
+#include "PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <iostream>
+#include <utility>
+#include <vector>
+
+namespace
+{
+    double threadCpuSeconds()
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double> (now.tv_sec) + 1.0e-9 * static_cast<double> (now.tv_nsec);
+    }
+
+    // Summary lines in the order the benchmarks ran; a benchmark function runs several
+    // times while its iteration count is chosen, and its last (measured) run wins.
+    std::vector<std::pair<std::string, std::string>> summary;
+
+    void report (const std::string& name, const std::string& figure)
+    {
+        for (auto& line : summary)
+            if (line.first == name)
+            {
+                line.second = figure;
+                return;
+            }
+
+        summary.emplace_back (name, figure);
+    }
+
+    std::string rateText (double sampleRate)
+    {
+        return juce::String (sampleRate / 1000.0, sampleRate == 44100.0 ? 1 : 0).toStdString() + "k";
+    }
+
+    // Every voice is struck again every 300 ms, the voices spread evenly over that time,
+    // so all seven are always sounding.
+    class BusyGroove
+    {
+    public:
+        explicit BusyGroove (double sampleRate)
+            : period (juce::roundToInt (0.3 * sampleRate))
+        {
+            for (int voice = 0; voice < numVoices; ++voice)
+                nextStrike[voice] = voice * period / numVoices;
+        }
+
+        void fill (juce::MidiBuffer& midi, int numSamples)
+        {
+            midi.clear();
+            for (int voice = 0; voice < numVoices; ++voice)
+                for (; nextStrike[voice] < position + numSamples; nextStrike[voice] += period)
+                    midi.addEvent (juce::MidiMessage::noteOn (10, keys[voice], (juce::uint8) 100),
+                                   static_cast<int> (nextStrike[voice] - position));
+            position += numSamples;
+        }
+
+    private:
+        static constexpr int numVoices = 7;
+        static constexpr int keys[numVoices] { 36, 38, 39, 42, 46, 45, 37 };
+        const int period;
+        juce::int64 nextStrike[numVoices] {};
+        juce::int64 position = 0;
+    };
+
+    void measureEngine (benchmark::State& state, const std::string& label, bool busy)
+    {
+        const auto sampleRate = static_cast<double> (state.range (0));
+        const auto blockSize = static_cast<int> (state.range (1));
+
+        ZabroProcessor processor;
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        BusyGroove groove (sampleRate);
+
+        // A few seconds first: a busy kit in full swing, an idle one long silent.
+        for (int rendered = 0; rendered < 3 * sampleRate; rendered += blockSize)
+        {
+            if (busy)
+                groove.fill (midi, blockSize);
+            processor.processBlock (buffer, midi);
+        }
+        midi.clear();
+
+        const auto cpuStart = threadCpuSeconds();
+        for (auto _ : state)
+        {
+            if (busy)
+                groove.fill (midi, blockSize);
+            processor.processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+        const auto cpuSeconds = threadCpuSeconds() - cpuStart;
+
+        const auto audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
+        const auto corePercent = 100.0 * cpuSeconds / audioSeconds;
+        state.counters["core_percent"] = corePercent;
+
+        report (label + " " + rateText (sampleRate) + "/" + std::to_string (blockSize),
+                juce::String (corePercent, 3).toStdString() + " % of one core");
+    }
+
+    void paintEditor (benchmark::State& state)
+    {
+        ZabroProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+
+        const auto paint = [&]
+        {
+            juce::Graphics g (image);
+            editor->paintEntireComponent (g, false);
+        };
+
+        paint();  // typefaces and glyphs are loaded on first use
+
+        const auto cpuStart = threadCpuSeconds();
+        for (auto _ : state)
+            paint();
+        const auto cpuSeconds = threadCpuSeconds() - cpuStart;
+
+        const auto msPerPaint = 1000.0 * cpuSeconds / static_cast<double> (state.iterations());
+        const auto corePercentAt15 = 100.0 * msPerPaint * 15.0 / 1000.0;  // 15 paints a second
+        state.counters["ms_per_paint"] = msPerPaint;
+        state.counters["core_percent_at_15fps"] = corePercentAt15;
+
+        report ("editor paint " + std::to_string (editor->getWidth()) + " x " + std::to_string (editor->getHeight()),
+                juce::String (msPerPaint, 2).toStdString() + " ms per paint, "
+                    + juce::String (corePercentAt15, 1).toStdString() + " % of one core at 15 paints per second");
+    }
+
+    void registerBenchmarks()
+    {
+        for (const auto busy : { true, false })
+        {
+            const std::string label = busy ? "busy" : "idle";
+            auto* benchmark = benchmark::RegisterBenchmark (("engine/" + label).c_str(),
+                                                            [label, busy] (benchmark::State& state) { measureEngine (state, label, busy); });
+            benchmark->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond);
+            for (const auto rate : { 44100, 48000, 96000 })
+                for (const auto block : { 64, 512 })
+                    benchmark->Args ({ rate, block });
+        }
+
+        benchmark::RegisterBenchmark ("editor/paint", paintEditor)->Unit (benchmark::kMillisecond);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    registerBenchmarks();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::cout << "\nSummary (CPU time / audio time rendered, stereo):\n";
+    for (const auto& [name, figure] : summary)
+        std::cout << "  " << name << ": " << figure << "\n";
+
+    return 0;
+}
