@@ -98,7 +98,9 @@ void ZabroEditor::paint (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient (theme.secondary.withAlpha (glowAlpha), centreX, glowCentreY,
                                              theme.background.withAlpha (static_cast<juce::uint8> (0)), centreX, glowCentreY + glowRadius,
                                              true));
-    g.fillRect (getLocalBounds());
+    // Beyond its radius the gradient is fully transparent: fill only the square around it.
+    const auto glowArea = juce::Rectangle<float> (2.0f * glowRadius, 2.0f * glowRadius).withCentre ({ centreX, glowCentreY });
+    g.fillRect (getLocalBounds().getIntersection (glowArea.getSmallestIntegerContainer()));
 
     const auto drawHeaderText = [&g] (const juce::String& text, juce::Colour colour, const juce::Font& font, juce::Rectangle<int> box)
     {
