@@ -2,6 +2,7 @@
 
 #include "Primitives.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -11,9 +12,14 @@ namespace
         double cs, alpha, a0;
     };
 
+    // The hats' filters reach 9 kHz, above the Nyquist frequency of rates below
+    // 18 kHz, where the cookbook section turns unstable: such a filter stops at
+    // 0.45 of the rate. Every rate from 22.05 kHz up is left untouched.
+    constexpr double highestFrequencyFraction = 0.45;
+
     CookbookTerms cookbookTerms (double frequency, double sampleRate, double q) noexcept
     {
-        const double w = (twoPi * frequency) / sampleRate;
+        const double w = (twoPi * std::min (frequency, highestFrequencyFraction * sampleRate)) / sampleRate;
         const double cs = std::cos (w);
         const double alpha = std::sin (w) / (2.0 * q);
         return { cs, alpha, 1.0 + alpha };
