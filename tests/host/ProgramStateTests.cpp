@@ -1,0 +1,205 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+namespace
+{
+    constexpr int driveIndex = 21;
+    constexpr int volumeIndex = 22;
+
+    int levelIndex (int voice) { return 3 * voice; }
+    int tuneIndex (int voice) { return 3 * voice + 1; }
+    int decayIndex (int voice) { return 3 * voice + 2; }
+
+    // The plug-in side of a VST3 instance hears host changes in its next process
+    // call and reports its own changes back from there; the host then handles
+    // the reports on its message thread.
+    void letPluginCatchUp (juce::AudioPluginInstance& plugin)
+    {
+        host::render (plugin, host::blockSize);
+        host::pumpMessages (100);
+    }
+
+    // The "IComponent" part of a host's saved state: the bytes the plug-in's
+    // component wrote.
+    juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock hostState;
+        plugin.getStateInformation (hostState);
+
+        juce::MemoryBlock bytes;
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize())))
+            if (const auto* component = xml->getChildByName ("IComponent"))
+                bytes.fromBase64Encoding (component->getAllSubText());
+        return bytes;
+    }
+
+    // The plain parameter values the plug-in itself holds, by string ID, read
+    // from its component state.
+    std::map<juce::String, double> pluginSideValues (juce::AudioPluginInstance& plugin)
+    {
+        const auto bytes = componentState (plugin);
+        const auto tree = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+
+        std::map<juce::String, double> values;
+        for (const auto& child : tree)
+            values[child["id"].toString()] = child["value"];
+        return values;
+    }
+
+    bool startsWith (const juce::MemoryBlock& block, const char* text, size_t length)
+    {
+        return block.getSize() >= length && std::memcmp (block.getData(), text, length) == 0;
+    }
+
+    bool endsWith (const juce::MemoryBlock& block, const char* text)
+    {
+        const auto length = std::strlen (text);
+        return block.getSize() >= length
+            && std::memcmp (static_cast<const char*> (block.getData()) + block.getSize() - length, text, length) == 0;
+    }
+
+    // "Deep Sub", program 2: tune and decay of each voice in voice order, then drive.
+    constexpr const char* voiceStems[] { "kick", "snare", "clap", "chat", "ohat", "tom", "rim" };
+    constexpr float deepSubTunes[] { 0.10f, 0.35f, 0.40f, 0.40f, 0.40f, 0.25f, 0.45f };
+    constexpr float deepSubDecays[] { 0.95f, 0.55f, 0.60f, 0.30f, 0.70f, 0.70f, 0.50f };
+    constexpr float deepSubDrive = 0.20f;
+}
+
+TEST (HostPrograms, FourNamedFactoryPrograms)
+{
+    const auto plugin = host::createInstance();
+    ASSERT_NE (plugin, nullptr);
+
+    ASSERT_EQ (plugin->getNumPrograms(), 4);
+    EXPECT_EQ (plugin->getProgramName (0), "808 Kit");
+    EXPECT_EQ (plugin->getProgramName (1), "909 Punch");
+    EXPECT_EQ (plugin->getProgramName (2), "Deep Sub");
+    EXPECT_EQ (plugin->getProgramName (3), "Tight & Dry");
+    EXPECT_EQ (plugin->getCurrentProgram(), 0);
+}
+
+TEST (HostPrograms, ProgramChangeReachesThePlugIn)
+{
+    const auto plugin = host::createPreparedInstance();
+    ASSERT_NE (plugin, nullptr);
+
+    plugin->setCurrentProgram (2);
+    letPluginCatchUp (*plugin);
+    EXPECT_EQ (plugin->getCurrentProgram(), 2);
+
+    auto values = pluginSideValues (*plugin);
+    ASSERT_EQ (values.size(), static_cast<size_t> (host::numPluginParameters));
+
+    for (int voice = 0; voice < 7; ++voice)
+    {
+        const juce::String stem (voiceStems[voice]);
+        SCOPED_TRACE (stem);
+        EXPECT_FLOAT_EQ (static_cast<float> (values[stem + "_tune"]), deepSubTunes[voice]);
+        EXPECT_FLOAT_EQ (static_cast<float> (values[stem + "_decay"]), deepSubDecays[voice]);
+        EXPECT_FLOAT_EQ (static_cast<float> (values[stem + "_level"]), 0.8f);
+    }
+
+    EXPECT_FLOAT_EQ (static_cast<float> (values["drive"]), deepSubDrive);
+    EXPECT_FLOAT_EQ (static_cast<float> (values["volume"]), -6.0f);
+}
+
+// The host hears the plug-in's own parameter changes at once only while the
+// plug-in shares the host's message thread, which JUCE 7's VST3 wrapper does
+// once an editor is attached; without one, the hosted parameters keep the
+// values they had until the host reloads them.
+TEST (HostPrograms, HostParametersShowTheProgramWhileTheEditorIsOpen)
+{
+    const auto plugin = host::createPreparedInstance();
+    ASSERT_NE (plugin, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    const host::EditorWindow window (*editor);
+    host::pumpMessages (200);
+
+    plugin->setCurrentProgram (2);
+    letPluginCatchUp (*plugin);
+    EXPECT_EQ (plugin->getCurrentProgram(), 2);
+
+    for (int voice = 0; voice < 7; ++voice)
+    {
+        SCOPED_TRACE (voiceStems[voice]);
+        EXPECT_NEAR (host::parameter (*plugin, tuneIndex (voice))->getValue(), deepSubTunes[voice], 1.0e-6f);
+        EXPECT_NEAR (host::parameter (*plugin, decayIndex (voice))->getValue(), deepSubDecays[voice], 1.0e-6f);
+
+        auto* level = host::parameter (*plugin, levelIndex (voice));
+        EXPECT_FLOAT_EQ (level->getValue(), level->getDefaultValue());
+    }
+
+    EXPECT_NEAR (host::parameter (*plugin, driveIndex)->getValue(), deepSubDrive, 1.0e-6f);
+    auto* volume = host::parameter (*plugin, volumeIndex);
+    EXPECT_FLOAT_EQ (volume->getValue(), volume->getDefaultValue());
+
+    EXPECT_EQ (host::parameter (*plugin, tuneIndex (0))->getCurrentValueAsText(), "10 %");
+    EXPECT_EQ (host::parameter (*plugin, decayIndex (0))->getCurrentValueAsText(), "95 %");
+    EXPECT_EQ (host::parameter (*plugin, driveIndex)->getCurrentValueAsText(), "20 %");
+    EXPECT_EQ (volume->getCurrentValueAsText(), "-6.0 dB");
+}
+
+TEST (HostState, SavedStateRestoresEveryParameterInAFreshInstance)
+{
+    const auto source = host::createPreparedInstance();
+    ASSERT_NE (source, nullptr);
+
+    struct Change
+    {
+        int index;
+        float normalised;
+        const char* text;
+    };
+
+    const Change changes[] {
+        { levelIndex (0), 0.3f, "30 %" },
+        { tuneIndex (1), 0.123f, "12 %" },
+        { decayIndex (3), 0.9f, "90 %" },
+        { levelIndex (6), 0.0f, "0 %" },
+        { tuneIndex (5), 1.0f, "100 %" },
+        { driveIndex, 0.75f, "75 %" },
+        { volumeIndex, 0.25f, "-22.1 dB" },
+    };
+
+    for (const auto& change : changes)
+        host::parameter (*source, change.index)->setValueNotifyingHost (change.normalised);
+
+    letPluginCatchUp (*source);
+
+    juce::MemoryBlock saved;
+    source->getStateInformation (saved);
+
+    // The component's part is the plug-in's own parameter tree followed by the
+    // framework's trailer.
+    const auto component = componentState (*source);
+    EXPECT_TRUE (startsWith (component, "PARAMETERS", sizeof ("PARAMETERS")));
+    EXPECT_TRUE (endsWith (component, "JUCEPrivateData"));
+
+    const auto target = host::createPreparedInstance();
+    ASSERT_NE (target, nullptr);
+    target->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    letPluginCatchUp (*target);
+
+    for (const auto& change : changes)
+        EXPECT_EQ (host::parameter (*target, change.index)->getCurrentValueAsText(), change.text) << "parameter " << change.index;
+
+    // The plug-in snaps each value to its parameter's step, so a restored value
+    // may differ from what the host sent by up to half a step.
+    for (int index = 0; index < host::numPluginParameters; ++index)
+    {
+        SCOPED_TRACE (index);
+        auto* expected = host::parameter (*source, index);
+        auto* restored = host::parameter (*target, index);
+        EXPECT_NEAR (restored->getValue(), expected->getValue(), 1.0e-3f);
+        EXPECT_EQ (restored->getCurrentValueAsText(), expected->getCurrentValueAsText());
+    }
+
+    // The restored component holds exactly what was saved.
+    EXPECT_EQ (componentState (*target), component);
+}
