@@ -3,7 +3,7 @@
 // Most checks compare two renders that must agree sample for sample; a rig is
 // first run through silence so the 20 ms drive and volume ramps are over.
 
-#include "AllocationCounter.h"
+#include "RealtimeCallCounter.h"
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -432,7 +432,7 @@ TEST (EngineAudioThread, ProcessBlockAllocatesNothingEvenForLongSystemExclusiveM
 
     std::size_t allocations = 0;
     {
-        const ScopedAllocationCount count;
+        const ScopedRealtimeCallCount count;
         for (int block = 0; block < 4; ++block)
             rig.processor.processBlock (buffer, midi);
         allocations = count.allocations();

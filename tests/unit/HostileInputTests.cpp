@@ -1,5 +1,4 @@
-#include "AllocationCounter.h"
-#include "LockCounter.h"
+#include "RealtimeCallCounter.h"
 #include "Params.h"
 #include "ProcessorTestSupport.h"
 
@@ -49,11 +48,10 @@ namespace
 
         void operator() (ZabroProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
         {
-            const ScopedAllocationCount allocationCount;
-            const ScopedLockCount lockCount;
+            const ScopedRealtimeCallCount count;
             processor.processBlock (buffer, midi);
-            allocations += allocationCount.allocations();
-            locks += lockCount.locks();
+            allocations += count.allocations();
+            locks += count.locks();
         }
     };
 }

@@ -1,17 +1,14 @@
-#include "AllocationCounter.h"
+// Replaces the global operator new and delete so that allocations can be counted.
+#include "RealtimeCallCounter.h"
 
 #include <cstdlib>
 #include <new>
 
 namespace
 {
-    thread_local bool counting = false;
-    thread_local std::size_t count = 0;
-
     void* allocate (std::size_t size)
     {
-        if (counting)
-            ++count;
+        realtimeCalls::noteAllocation();
 
         if (void* p = std::malloc (size == 0 ? 1 : size))
             return p;
@@ -21,8 +18,7 @@ namespace
 
     void* allocateAligned (std::size_t size, std::align_val_t alignment)
     {
-        if (counting)
-            ++count;
+        realtimeCalls::noteAllocation();
 
         const auto align = static_cast<std::size_t> (alignment);
         const auto rounded = (size + align - 1) / align * align;
@@ -31,22 +27,6 @@ namespace
 
         throw std::bad_alloc();
     }
-}
-
-ScopedAllocationCount::ScopedAllocationCount() noexcept
-{
-    count = 0;
-    counting = true;
-}
-
-ScopedAllocationCount::~ScopedAllocationCount()
-{
-    counting = false;
-}
-
-std::size_t ScopedAllocationCount::allocations() const noexcept
-{
-    return count;
 }
 
 void* operator new (std::size_t size) { return allocate (size); }
