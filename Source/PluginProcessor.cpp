@@ -11,6 +11,7 @@ namespace
     constexpr float rimRightWeight = 0.8f;  // the rim sits a little left of centre
     constexpr double tailSeconds = 2.0;
     constexpr double volumeRampSeconds = 0.02;
+    constexpr int volumeChunkLength = 64;  // gains of a running volume ramp taken at a time
 
     // General MIDI percussion keys; -1 for a key that plays nothing.
     int voiceForNote (int note) noexcept
@@ -48,6 +49,8 @@ ZabroProcessor::ZabroProcessor()
         tuneParam[v] = apvts.getRawParameterValue (Params::tuneID (voice));
         decayParam[v] = apvts.getRawParameterValue (Params::decayID (voice));
     }
+
+    forgetAppliedSettings();
 }
 
 ZabroProcessor::~ZabroProcessor() = default;
@@ -59,6 +62,7 @@ void ZabroProcessor::prepareToPlay (double sampleRate, int)
     forEachVoice ([sampleRate] (auto& voice) { voice.prepare (sampleRate); });
     saturator.prepare (sampleRate);
     volumeSmoother.reset (sampleRate, volumeRampSeconds);
+    forgetAppliedSettings();
 }
 
 void ZabroProcessor::releaseResources() {}
@@ -95,15 +99,30 @@ void ZabroProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     applyMasterStage (buffer, outs);
 }
 
+// A voice whose tune and decay have not changed since its last setup keeps
+// the pitches, multipliers and filter coefficients it has.
 void ZabroProcessor::updateVoices() noexcept
 {
     int index = 0;
     forEachVoice ([this, &index] (auto& voice)
     {
         const auto v = static_cast<size_t> (index++);
-        voice.setParameters (tuneParam[v]->load (std::memory_order_relaxed),
-                             decayParam[v]->load (std::memory_order_relaxed));
+        const float tune = tuneParam[v]->load (std::memory_order_relaxed);
+        const float decay = decayParam[v]->load (std::memory_order_relaxed);
+
+        if (tune != appliedTune[v] || decay != appliedDecay[v])
+        {
+            voice.setParameters (tune, decay);
+            appliedTune[v] = tune;
+            appliedDecay[v] = decay;
+        }
     });
+}
+
+void ZabroProcessor::forgetAppliedSettings() noexcept
+{
+    appliedTune.fill (std::numeric_limits<float>::quiet_NaN());
+    appliedDecay.fill (std::numeric_limits<float>::quiet_NaN());
 }
 
 void ZabroProcessor::takeAuditionRequests() noexcept
@@ -174,18 +193,34 @@ void ZabroProcessor::applyMasterStage (juce::AudioBuffer<float>& buffer, int out
     saturator.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
 
     volumeSmoother.setTargetValue (juce::Decibels::decibelsToGain (volumeParam->load (std::memory_order_relaxed)));
-    const int gainChannels = std::min (outs, buffer.getNumChannels());
-    float* const* channels = buffer.getArrayOfWritePointers();
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float gain = volumeSmoother.getNextValue();
-        for (int ch = 0; ch < gainChannels; ++ch)
-            channels[ch][i] *= gain;
-    }
+    applyVolume (buffer, std::min (outs, buffer.getNumChannels()));
 
     const float peak = numSamples > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
     meterValues[1].store (peak, std::memory_order_relaxed);
+}
+
+// One gain per sample frame, the same for every channel.
+void ZabroProcessor::applyVolume (juce::AudioBuffer<float>& buffer, int gainChannels) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    float* const* channels = buffer.getArrayOfWritePointers();
+
+    if (! volumeSmoother.isSmoothing())
+    {
+        for (int ch = 0; ch < gainChannels; ++ch)
+            juce::FloatVectorOperations::multiply (channels[ch], volumeSmoother.getTargetValue(), numSamples);
+        return;
+    }
+
+    float gains[volumeChunkLength];
+    for (int start = 0; start < numSamples; start += volumeChunkLength)
+    {
+        const int length = std::min (volumeChunkLength, numSamples - start);
+        for (int i = 0; i < length; ++i)
+            gains[i] = volumeSmoother.getNextValue();
+        for (int ch = 0; ch < gainChannels; ++ch)
+            juce::FloatVectorOperations::multiply (channels[ch] + start, gains, length);
+    }
 }
 
 void ZabroProcessor::requestAudition (int voice) noexcept

@@ -89,6 +89,9 @@ private:
     std::array<std::atomic<float>, 3> meterValues {};
     std::atomic<int> currentProgram { 0 };
 
+    // The tune and decay each voice was last set up with; NaN sets it up anew.
+    std::array<float, Drum::numVoices> appliedTune {}, appliedDecay {};
+
     static BusesProperties busesProperties();
 
     template <typename Function>
@@ -108,6 +111,8 @@ private:
     void handleMidiEvent (const juce::uint8* data, int numBytes) noexcept;
     void renderVoices (juce::AudioBuffer<float>& buffer, int start, int end, int outs) noexcept;
     void applyMasterStage (juce::AudioBuffer<float>& buffer, int outs) noexcept;
+    void applyVolume (juce::AudioBuffer<float>& buffer, int gainChannels) noexcept;
+    void forgetAppliedSettings() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZabroProcessor)
 };

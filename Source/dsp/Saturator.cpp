@@ -1,6 +1,9 @@
 #include "Saturator.h"
 
+#include "VectorMaths.h"
+
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -14,10 +17,45 @@ namespace
     }
 
     constexpr float maximumExtraGain = 23.0f;  // drive 1 pushes the signal 24 times harder
+    constexpr double nearlyEqualInputs = 1.0e-6;  // closer successive inputs take tanh of their midpoint
+    constexpr double lnTwo = 0.6931471805599453;
+
+    // Samples shaped together: the curve's logarithms and exponentials are
+    // evaluated a vector at a time over such a stretch.
+    constexpr int chunkLength = 64;
+    constexpr int chunkCapacity = vectorMaths::paddedLength (chunkLength);
+
+    float scaleFor (double tanhOfGain) noexcept
+    {
+        return static_cast<float> (1.0 / tanhOfGain);
+    }
+
+    bool isSilent (const float* samples, int numSamples) noexcept
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (samples, numSamples);
+        return range.getStart() == 0.0f && range.getEnd() == 0.0f;
+    }
+
+    // ln cosh x as |x| - ln 2 + ln (1 + e^(-2|x|)): the same value, without the
+    // overflow of cosh, in functions that come in vector form.
+    void lnCosh (const double* x, double* result, int numSamples) noexcept
+    {
+        double e[chunkCapacity];
+        for (int i = 0; i < vectorMaths::paddedLength (numSamples); ++i)
+            e[i] = -2.0 * std::abs (x[i]);
+        vectorMaths::exp (e, e, numSamples);
+        vectorMaths::log1p (e, e, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            result[i] = (std::abs (x[i]) - lnTwo) + e[i];
+    }
 }
 
 Saturator::Saturator() noexcept
-    : dc (runtimeTanh (bias))
+    : dc (runtimeTanh (bias)),
+      settledGain (std::numeric_limits<float>::quiet_NaN()),
+      settledScale (1.0f),
+      lastMidpoint (std::numeric_limits<double>::quiet_NaN()),
+      lastMidpointTanh (0.0)
 {
 }
 
@@ -39,23 +77,108 @@ void Saturator::process (float* const* channels, int numChannels, int numSamples
         processChannel (channels[ch], numSamples, slots[std::min (ch, 1)]);
 }
 
+// A silent channel whose last input was silent too comes out as exact zeros
+// whatever the gain: every input is the bias, and tanh (bias) - dc is 0.
 void Saturator::processChannel (float* samples, int numSamples, Slot& slot) noexcept
 {
-    double xp = slot.previousInput;
-    double fp = slot.previousAntiderivative;
-
-    for (int i = 0; i < numSamples; ++i)
+    if (slot.previousInput == bias && isSilent (samples, numSamples))
     {
-        const float g = drive.getNextValue();
-        const double x = static_cast<double> (samples[i]) * static_cast<double> (g) + bias;
-        const double f = std::log (std::cosh (x));
-        const double y = std::abs (x - xp) < 1.0e-6 ? std::tanh (0.5 * (xp + x))
-                                                   : (f - fp) / (x - xp);
-        samples[i] = static_cast<float> (y - dc) * static_cast<float> (1.0 / std::tanh (static_cast<double> (g)));
-        xp = x;
-        fp = f;
+        skipGains (numSamples);
+        return;
     }
 
-    slot.previousInput = xp;
-    slot.previousAntiderivative = fp;
+    for (int start = 0; start < numSamples; start += chunkLength)
+        processChunk (samples + start, std::min (chunkLength, numSamples - start), slot);
+}
+
+void Saturator::processChunk (float* samples, int numSamples, Slot& slot) noexcept
+{
+    float gains[chunkCapacity], scales[chunkCapacity];
+    double x[chunkCapacity] {}, f[chunkCapacity], previousX[chunkCapacity], previousF[chunkCapacity], y[chunkCapacity];
+
+    const bool ramping = drive.isSmoothing();
+    nextGains (gains, numSamples);
+    normalisations (gains, scales, numSamples, ramping);
+
+    for (int i = 0; i < numSamples; ++i)
+        x[i] = static_cast<double> (samples[i]) * static_cast<double> (gains[i]) + bias;
+
+    lnCosh (x, f, numSamples);
+
+    previousX[0] = slot.previousInput;
+    previousF[0] = slot.previousAntiderivative;
+    for (int i = 1; i < numSamples; ++i)
+    {
+        previousX[i] = x[i - 1];
+        previousF[i] = f[i - 1];
+    }
+
+    // The mean of tanh from the previous input to this one...
+    for (int i = 0; i < numSamples; ++i)
+        y[i] = (f[i] - previousF[i]) / (x[i] - previousX[i]);
+
+    // ...or, for inputs too close for that quotient, tanh of their midpoint.
+    for (int i = 0; i < numSamples; ++i)
+        if (std::abs (x[i] - previousX[i]) < nearlyEqualInputs)
+            y[i] = tanhOfMidpoint (0.5 * (previousX[i] + x[i]));
+
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = static_cast<float> (y[i] - dc) * scales[i];
+
+    slot.previousInput = x[numSamples - 1];
+    slot.previousAntiderivative = f[numSamples - 1];
+}
+
+void Saturator::nextGains (float* gains, int numSamples) noexcept
+{
+    if (! drive.isSmoothing())
+    {
+        std::fill (gains, gains + numSamples, drive.getTargetValue());
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        gains[i] = drive.getNextValue();
+}
+
+// 1/tanh (g) per sample: held while the gain stands at its target, evaluated a
+// vector at a time while it ramps.
+void Saturator::normalisations (const float* gains, float* scales, int numSamples, bool ramping) noexcept
+{
+    const float target = drive.getTargetValue();
+    if (target != settledGain)
+    {
+        settledGain = target;
+        settledScale = scaleFor (std::tanh (static_cast<double> (target)));
+    }
+
+    if (! ramping)
+    {
+        std::fill (scales, scales + numSamples, settledScale);
+        return;
+    }
+
+    double t[chunkCapacity] {};
+    for (int i = 0; i < numSamples; ++i)
+        t[i] = static_cast<double> (gains[i]);
+    vectorMaths::tanh (t, t, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+        scales[i] = gains[i] == target ? settledScale : scaleFor (t[i]);
+}
+
+void Saturator::skipGains (int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples && drive.isSmoothing(); ++i)
+        drive.getNextValue();
+}
+
+double Saturator::tanhOfMidpoint (double midpoint) noexcept
+{
+    if (midpoint != lastMidpoint)
+    {
+        lastMidpoint = midpoint;
+        lastMidpointTanh = std::tanh (midpoint);
+    }
+    return lastMidpointTanh;
 }

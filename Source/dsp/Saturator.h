@@ -32,8 +32,20 @@ private:
     };
 
     void processChannel (float* samples, int numSamples, Slot& slot) noexcept;
+    void processChunk (float* samples, int numSamples, Slot& slot) noexcept;
+    void nextGains (float* gains, int numSamples) noexcept;
+    void normalisations (const float* gains, float* scales, int numSamples, bool ramping) noexcept;
+    void skipGains (int numSamples) noexcept;
+    double tanhOfMidpoint (double midpoint) noexcept;
 
     Slot slots[2];
     juce::SmoothedValue<float> drive { 1.0f };
     double dc;  // tanh (bias): what the curve gives for silence, removed again
+
+    // The last results of the scalar tanh, which a settled gain and a constant
+    // input ask for again and again.
+    float settledGain;
+    float settledScale;
+    double lastMidpoint;
+    double lastMidpointTanh;
 };

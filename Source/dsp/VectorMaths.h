@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cmath>
+
+#if defined (__x86_64__)
+ #include <immintrin.h>
+#endif
+
+// Element-wise sin, exp, log1p and tanh over short arrays of doubles, a vector
+// at a time, by glibc's vector maths library (libmvec) on the widest vector
+// unit the processor has. Each result agrees with the scalar function within
+// a few units in the last place, and depends on its own input only: the same
+// input gives the same result wherever it sits in an array.
+//
+// The functions read and write whole vectors: arrays must hold n rounded up to
+// a multiple of vectorMaths::padding elements, and the elements past n are
+// computed too (from whatever finite values they hold).
+namespace vectorMaths
+{
+    inline constexpr int padding = 8;
+
+    constexpr int paddedLength (int n) noexcept { return (n + padding - 1) / padding * padding; }
+}
+
+#if defined (__x86_64__)
+
+namespace vectorMaths::detail
+{
+    enum class Unit { sse2, avx2, avx512 };
+
+    inline Unit detectUnit() noexcept
+    {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports ("avx512f"))
+            return Unit::avx512;
+        if (__builtin_cpu_supports ("avx2"))
+            return Unit::avx2;
+        return Unit::sse2;
+    }
+
+    // Decided once, when the library is loaded, never on the audio thread.
+    inline const Unit unit = detectUnit();
+
+    extern "C"
+    {
+        __m128d _ZGVbN2v_sin (__m128d) noexcept;
+        __m128d _ZGVbN2v_exp (__m128d) noexcept;
+        __m128d _ZGVbN2v_log1p (__m128d) noexcept;
+        __m128d _ZGVbN2v_tanh (__m128d) noexcept;
+    }
+
+    using Sse2Function = __m128d (*) (__m128d) noexcept;
+
+    inline void applySse2 (Sse2Function function, const double* in, double* out, int n) noexcept
+    {
+        for (int i = 0; i < n; i += 2)
+            _mm_storeu_pd (out + i, function (_mm_loadu_pd (in + i)));
+    }
+
+   #pragma GCC push_options
+   #pragma GCC target ("avx2")
+    extern "C"
+    {
+        __m256d _ZGVdN4v_sin (__m256d) noexcept;
+        __m256d _ZGVdN4v_exp (__m256d) noexcept;
+        __m256d _ZGVdN4v_log1p (__m256d) noexcept;
+        __m256d _ZGVdN4v_tanh (__m256d) noexcept;
+    }
+
+    using Avx2Function = __m256d (*) (__m256d) noexcept;
+
+    inline void applyAvx2 (Avx2Function function, const double* in, double* out, int n) noexcept
+    {
+        for (int i = 0; i < n; i += 4)
+            _mm256_storeu_pd (out + i, function (_mm256_loadu_pd (in + i)));
+    }
+   #pragma GCC pop_options
+
+   #pragma GCC push_options
+   #pragma GCC target ("avx512f")
+    extern "C"
+    {
+        __m512d _ZGVeN8v_sin (__m512d) noexcept;
+        __m512d _ZGVeN8v_exp (__m512d) noexcept;
+        __m512d _ZGVeN8v_log1p (__m512d) noexcept;
+        __m512d _ZGVeN8v_tanh (__m512d) noexcept;
+    }
+
+    using Avx512Function = __m512d (*) (__m512d) noexcept;
+
+    inline void applyAvx512 (Avx512Function function, const double* in, double* out, int n) noexcept
+    {
+        for (int i = 0; i < n; i += 8)
+            _mm512_storeu_pd (out + i, function (_mm512_loadu_pd (in + i)));
+    }
+   #pragma GCC pop_options
+
+    struct Function
+    {
+        Sse2Function sse2;
+        Avx2Function avx2;
+        Avx512Function avx512;
+    };
+
+    inline void apply (const Function& function, const double* in, double* out, int n) noexcept
+    {
+        const int length = paddedLength (n);
+        switch (unit)
+        {
+            case Unit::avx512: applyAvx512 (function.avx512, in, out, length); break;
+            case Unit::avx2:   applyAvx2 (function.avx2, in, out, length); break;
+            case Unit::sse2:   applySse2 (function.sse2, in, out, length); break;
+        }
+    }
+
+    inline constexpr Function sin   { _ZGVbN2v_sin, _ZGVdN4v_sin, _ZGVeN8v_sin };
+    inline constexpr Function exp   { _ZGVbN2v_exp, _ZGVdN4v_exp, _ZGVeN8v_exp };
+    inline constexpr Function log1p { _ZGVbN2v_log1p, _ZGVdN4v_log1p, _ZGVeN8v_log1p };
+    inline constexpr Function tanh  { _ZGVbN2v_tanh, _ZGVdN4v_tanh, _ZGVeN8v_tanh };
+}
+
+namespace vectorMaths
+{
+    inline void sin (const double* in, double* out, int n) noexcept   { detail::apply (detail::sin, in, out, n); }
+    inline void exp (const double* in, double* out, int n) noexcept   { detail::apply (detail::exp, in, out, n); }
+    inline void log1p (const double* in, double* out, int n) noexcept { detail::apply (detail::log1p, in, out, n); }
+    inline void tanh (const double* in, double* out, int n) noexcept  { detail::apply (detail::tanh, in, out, n); }
+}
+
+#else
+
+namespace vectorMaths
+{
+    inline void sin (const double* in, double* out, int n) noexcept   { for (int i = 0; i < n; ++i) out[i] = std::sin (in[i]); }
+    inline void exp (const double* in, double* out, int n) noexcept   { for (int i = 0; i < n; ++i) out[i] = std::exp (in[i]); }
+    inline void log1p (const double* in, double* out, int n) noexcept { for (int i = 0; i < n; ++i) out[i] = std::log1p (in[i]); }
+    inline void tanh (const double* in, double* out, int n) noexcept  { for (int i = 0; i < n; ++i) out[i] = std::tanh (in[i]); }
+}
+
+#endif
