@@ -12,6 +12,7 @@ packages=(
     libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth
+    lilv-utils xdotool jackd2
 )
 
 missing=()
