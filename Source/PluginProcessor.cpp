@@ -4,6 +4,7 @@
 #include "PluginEditor.h"
 #include "Presets.h"
 #include "StateGuard.h"
+#include "dsp/BiquadBank.h"
 
 namespace
 {
@@ -162,22 +163,67 @@ void ZabroProcessor::triggerVoice (int voice, float velocity) noexcept
     }
 }
 
+// The voices render stretches of up to maxChunkLength samples, each voice the
+// whole stretch at a time, and the stretch is then mixed.
 void ZabroProcessor::renderVoices (juce::AudioBuffer<float>& buffer, int start, int end, int outs) noexcept
 {
     float* left = buffer.getWritePointer (0);
     float* right = (outs >= 2 && buffer.getNumChannels() >= 2) ? buffer.getWritePointer (1) : nullptr;
 
-    const auto level = [this] (int voice) { return levelParam[static_cast<size_t> (voice)]->load (std::memory_order_relaxed); };
-
-    for (int i = start; i < end; ++i)
+    ChunkOutputs outputs;
+    for (int chunkStart = start; chunkStart < end; chunkStart += maxChunkLength)
     {
-        const float k = kick.nextSample() * level (Drum::kick);
-        const float s = snare.nextSample() * level (Drum::snare);
-        const float c = clap.nextSample() * level (Drum::clap);
-        const float ch = closedHat.nextSample() * level (Drum::closedHat);
-        const float oh = openHat.nextSample() * level (Drum::openHat);
-        const float t = tom.nextSample() * level (Drum::tom);
-        const float r = rim.nextSample() * level (Drum::rim);
+        const int length = std::min (maxChunkLength, end - chunkStart);
+        renderChunk (outputs, length);
+        mixChunk (outputs, left + chunkStart, right != nullptr ? right + chunkStart : nullptr, length);
+    }
+}
+
+// Every voice but the tom feeds a filter. The voices first make their filter
+// inputs, the six filters then run side by side, and the voices finish their
+// outputs from the filtered signals.
+void ZabroProcessor::renderChunk (ChunkOutputs& outputs, int numSamples) noexcept
+{
+    constexpr int numFilters = 6;
+    float inputs[numFilters][chunkCapacity], filtered[numFilters][chunkCapacity];
+
+    kick.renderFilterInput (inputs[0], numSamples);
+    snare.renderFilterInput (inputs[1], numSamples);
+    clap.renderFilterInput (inputs[2], numSamples);
+    closedHat.renderFilterInput (inputs[3], numSamples);
+    openHat.renderFilterInput (inputs[4], numSamples);
+    rim.renderFilterInput (inputs[5], numSamples);
+
+    Biquad* const sections[numFilters] { &kick.filter(), &snare.filter(), &clap.filter(),
+                                         &closedHat.filter(), &openHat.filter(), &rim.filter() };
+    const float* const sectionInputs[numFilters] { inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5] };
+    float* const sectionOutputs[numFilters] { outputs[Drum::kick], filtered[1], filtered[2], filtered[3], filtered[4], filtered[5] };
+    BiquadBank::process (sections, sectionInputs, sectionOutputs, numSamples);
+
+    snare.renderOutput (filtered[1], outputs[Drum::snare], numSamples);
+    clap.renderOutput (filtered[2], outputs[Drum::clap], numSamples);
+    closedHat.renderOutput (filtered[3], outputs[Drum::closedHat], numSamples);
+    openHat.renderOutput (filtered[4], outputs[Drum::openHat], numSamples);
+    rim.renderOutput (filtered[5], outputs[Drum::rim], numSamples);
+    tom.render (outputs[Drum::tom], numSamples);
+}
+
+// Levels are read once per stretch.
+void ZabroProcessor::mixChunk (const ChunkOutputs& outputs, float* left, float* right, int numSamples) noexcept
+{
+    float level[Drum::numVoices];
+    for (int voice = 0; voice < Drum::numVoices; ++voice)
+        level[voice] = levelParam[static_cast<size_t> (voice)]->load (std::memory_order_relaxed);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float k = outputs[Drum::kick][i] * level[Drum::kick];
+        const float s = outputs[Drum::snare][i] * level[Drum::snare];
+        const float c = outputs[Drum::clap][i] * level[Drum::clap];
+        const float ch = outputs[Drum::closedHat][i] * level[Drum::closedHat];
+        const float oh = outputs[Drum::openHat][i] * level[Drum::openHat];
+        const float t = outputs[Drum::tom][i] * level[Drum::tom];
+        const float r = outputs[Drum::rim][i] * level[Drum::rim];
 
         left[i] = k + s + c + hatLeftWeight * ch + hatLeftWeight * oh + t + r;
         if (right != nullptr)

@@ -110,6 +110,10 @@ private:
     void takeAuditionRequests() noexcept;
     void handleMidiEvent (const juce::uint8* data, int numBytes) noexcept;
     void renderVoices (juce::AudioBuffer<float>& buffer, int start, int end, int outs) noexcept;
+
+    using ChunkOutputs = float[Drum::numVoices][chunkCapacity];
+    void renderChunk (ChunkOutputs& outputs, int numSamples) noexcept;
+    void mixChunk (const ChunkOutputs& outputs, float* left, float* right, int numSamples) noexcept;
     void applyMasterStage (juce::AudioBuffer<float>& buffer, int outs) noexcept;
     void applyVolume (juce::AudioBuffer<float>& buffer, int gainChannels) noexcept;
     void forgetAppliedSettings() noexcept;

@@ -21,3 +21,25 @@ void ClapVoice::strike (float velocity) noexcept
     burstAmplitude = velocity;
     tailAmplitude = 0.0f;
 }
+
+void ClapVoice::renderOutput (const float* filtered, float* out, int numSamples) noexcept
+{
+    if (burstsLeft > 0)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = filtered[i] * nextAmplitude();
+        return;
+    }
+
+    if (tailAmplitude == 0.0f)
+    {
+        std::fill (out, out + numSamples, 0.0f);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        out[i] = filtered[i] * tailAmplitude;
+        tailAmplitude *= tailDecay;
+    }
+}

@@ -1,5 +1,13 @@
 #include "HatVoice.h"
 
+namespace
+{
+    typedef double Pair __attribute__ ((vector_size (16)));
+    typedef std::int64_t PairMask __attribute__ ((vector_size (16)));
+
+    constexpr int numPairs = HatVoice::numOscillators / 2;
+}
+
 HatVoice::HatVoice (float span, float floor) noexcept
     : decaySpan (span), decayFloor (floor)
 {
@@ -25,4 +33,52 @@ void HatVoice::strike (float velocity) noexcept
     amplitude = velocity;
     for (auto& phase : phases)
         phase = 0.0;
+}
+
+// The oscillators run two to a vector register, without branches. A square is
+// +1 while its phase is below one half and -1 after, so the sum of the six is
+// twice the count of those below one half, less six.
+void HatVoice::renderFilterInput (float* squares, int numSamples) noexcept
+{
+    Pair phase[numPairs], step[numPairs];
+    for (int p = 0; p < numPairs; ++p)
+    {
+        phase[p] = Pair { phases[2 * p], phases[2 * p + 1] };
+        step[p] = Pair { increments[2 * p], increments[2 * p + 1] };
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        PairMask below {};
+        for (int p = 0; p < numPairs; ++p)
+        {
+            const Pair advanced = phase[p] + step[p];
+            phase[p] = advanced >= 1.0 ? advanced - 1.0 : advanced;
+            below += phase[p] < 0.5;  // a true lane counts -1
+        }
+        const auto countBelow = static_cast<int> (-(below[0] + below[1]));
+        squares[i] = static_cast<float> (2 * countBelow - numOscillators) * (1.0f / 6.0f);
+    }
+
+    for (int p = 0; p < numPairs; ++p)
+    {
+        phases[2 * p] = phase[p][0];
+        phases[2 * p + 1] = phase[p][1];
+    }
+}
+
+// Unlike the other voices, the hats decay before the sample is used.
+void HatVoice::renderOutput (const float* filtered, float* out, int numSamples) noexcept
+{
+    if (amplitude == 0.0f)
+    {
+        std::fill (out, out + numSamples, 0.0f);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        amplitude *= amplitudeDecay;
+        out[i] = filtered[i] * amplitude;
+    }
 }

@@ -21,13 +21,22 @@ public:
     // Cuts the amplitude to a quarter; the hat goes on decaying at its own rate.
     void choke() noexcept { amplitude *= 0.25f; }
 
+    // The averaged squares of the next numSamples samples (at most
+    // maxChunkLength): what enters the high-pass.
+    void renderFilterInput (float* squares, int numSamples) noexcept;
+
+    Biquad& filter() noexcept { return highPass; }
+
+    // The high-passed squares under the envelope.
+    void renderOutput (const float* filtered, float* out, int numSamples) noexcept;
+
     float nextSample() noexcept
     {
-        float sum = 0.0f;
-        for (int k = 0; k < numOscillators; ++k)
-            sum += advancePhase (phases[k], increments[k]) < 0.5 ? 1.0f : -1.0f;
-        amplitude *= amplitudeDecay;  // the hats decay before the sample is used
-        return highPass.process (sum * (1.0f / 6.0f)) * amplitude;
+        float squares, out;
+        renderFilterInput (&squares, 1);
+        const float filtered = highPass.process (squares);
+        renderOutput (&filtered, &out, 1);
+        return out;
     }
 
     // The oscillators' frequencies relative to the base: a metallic, inharmonic cluster.

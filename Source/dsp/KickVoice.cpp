@@ -20,3 +20,45 @@ void KickVoice::strike (float velocity) noexcept
     phase = 0.0;
     click = 0.7f * velocity;  // the beater's spike on top of the sine
 }
+
+// Phases and envelopes advance sample by sample; the sines of the whole
+// stretch are then evaluated together.
+void KickVoice::renderFilterInput (float* input, int numSamples) noexcept
+{
+    if (amplitude == 0.0f)
+    {
+        renderClickOnly (input, numSamples);
+        return;
+    }
+
+    double angles[chunkCapacity] {}, sines[chunkCapacity];
+    float amplitudes[chunkCapacity], clicks[chunkCapacity];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double increment = (static_cast<double> (pitchEnvelope) * sweepDepth + 1.0)
+                               * static_cast<double> (frequency) / sampleRate;
+        pitchEnvelope *= pitchDecay;
+        angles[i] = twoPi * advancePhase (phase, increment);
+        amplitudes[i] = amplitude;
+        clicks[i] = click;
+        click *= clickDecay;
+        amplitude *= amplitudeDecay;
+    }
+
+    vectorMaths::sin (angles, sines, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+        input[i] = static_cast<float> (sines[i]) * amplitudes[i] + clicks[i];
+}
+
+// A sine at amplitude 0 adds nothing; its phase and sweep are not heard
+// again, as the next strike restarts them.
+void KickVoice::renderClickOnly (float* input, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        input[i] = click;
+        click *= clickDecay;
+    }
+}

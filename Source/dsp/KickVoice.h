@@ -12,21 +12,24 @@ public:
     void setParameters (float tune, float decay) noexcept;
     void strike (float velocity) noexcept;
 
+    // The sweep plus click of the next numSamples samples (at most
+    // maxChunkLength): what enters the high-pass.
+    void renderFilterInput (float* input, int numSamples) noexcept;
+
+    Biquad& filter() noexcept { return highPass; }
+
     float nextSample() noexcept
     {
-        const double increment = (static_cast<double> (pitchEnvelope) * sweepDepth + 1.0)
-                               * static_cast<double> (frequency) / sampleRate;
-        pitchEnvelope *= pitchDecay;
-        const float s = sineOf (advancePhase (phase, increment));
-        const float x = s * amplitude + click;
-        click *= clickDecay;
-        amplitude *= amplitudeDecay;
+        float x;
+        renderFilterInput (&x, 1);
         return highPass.process (x);
     }
 
 private:
     static constexpr double sweepDepth = 4.5;   // start pitch is (1 + 4.5) times the base
     static constexpr float clickDecay = 0.35f;  // the click is gone within about 7 samples
+
+    void renderClickOnly (float* input, int numSamples) noexcept;
 
     double sampleRate = defaultSampleRate;
     double phase = 0.0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VectorMaths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +12,11 @@
 inline constexpr double twoPi = 6.283185307179586;
 
 inline constexpr double defaultSampleRate = 44100.0;
+
+// The longest stretch of samples a voice renders at once. Chunk arrays hold
+// chunkCapacity elements: whole vectors for the vector maths functions.
+inline constexpr int maxChunkLength = 32;
+inline constexpr int chunkCapacity = vectorMaths::paddedLength (maxChunkLength);
 
 // Per-sample multiplier under which an amplitude falls by 60 dB in `seconds`
 // (the constant is ln 0.001). Times are floored at 0.1 ms.
@@ -26,6 +33,46 @@ inline float nextNoise (std::uint32_t& state) noexcept
     return static_cast<float> (state >> 8) * (1.0f / 8388608.0f) - 1.0f;
 }
 
+namespace noiseDetail
+{
+    typedef std::uint32_t Lanes __attribute__ ((vector_size (16)));
+    typedef std::int32_t IntLanes __attribute__ ((vector_size (16)));
+    typedef float FloatLanes __attribute__ ((vector_size (16)));
+
+    inline constexpr int lanes = 4;
+    inline constexpr std::uint32_t multiplier = 1664525u;
+    inline constexpr std::uint32_t increment = 1013904223u;
+
+    // Steps k times at once: the state after k steps is multiplierAfter (k) * s + incrementAfter (k).
+    constexpr std::uint32_t multiplierAfter (int k) { return k == 0 ? 1u : multiplier * multiplierAfter (k - 1); }
+    constexpr std::uint32_t incrementAfter (int k) { return k == 0 ? 0u : multiplier * incrementAfter (k - 1) + increment; }
+}
+
+// The next numSamples values of nextNoise (state), exactly, four generator
+// steps at a time. Writes whole groups of four: `out` holds numSamples
+// rounded up to a multiple of four, and numSamples is at least 1.
+inline void fillNoise (std::uint32_t& state, float* out, int numSamples) noexcept
+{
+    using namespace noiseDetail;
+    constexpr Lanes firstSteps { multiplierAfter (1), multiplierAfter (2), multiplierAfter (3), multiplierAfter (4) };
+    constexpr Lanes firstIncrements { incrementAfter (1), incrementAfter (2), incrementAfter (3), incrementAfter (4) };
+    constexpr std::uint32_t jump = multiplierAfter (lanes), jumpIncrement = incrementAfter (lanes);
+
+    Lanes states = firstSteps * state + firstIncrements;
+    Lanes last = states;
+
+    for (int i = 0; i < numSamples; i += lanes)
+    {
+        const auto values = __builtin_convertvector (__builtin_convertvector (states >> 8, IntLanes), FloatLanes);
+        const FloatLanes noise = values * (1.0f / 8388608.0f) - 1.0f;
+        __builtin_memcpy (out + i, &noise, sizeof (noise));
+        last = states;
+        states = states * jump + jumpIncrement;
+    }
+
+    state = last[(numSamples - 1) % lanes];
+}
+
 // Advances an oscillator phase in cycles and wraps it into [0, 1).
 inline double advancePhase (double& phase, double increment) noexcept
 {
@@ -33,9 +80,4 @@ inline double advancePhase (double& phase, double increment) noexcept
     if (phase >= 1.0)
         phase -= 1.0;
     return phase;
-}
-
-inline float sineOf (double phase) noexcept
-{
-    return static_cast<float> (std::sin (twoPi * phase));
 }

@@ -11,3 +11,18 @@ void RimVoice::setParameters (float tune, float decay) noexcept
     bandPass.setBandPass (1200.0 * static_cast<double> (tune) + 1400.0, sampleRate, 3.0);  // narrow band, 1.4 to 2.6 kHz
     amplitudeDecay = decayCoefficient (0.08f * decay + 0.02f, sampleRate);                 // 20 to 100 ms
 }
+
+void RimVoice::renderOutput (const float* filtered, float* out, int numSamples) noexcept
+{
+    if (amplitude == 0.0f)
+    {
+        std::fill (out, out + numSamples, 0.0f);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        out[i] = filtered[i] * amplitude;
+        amplitude *= amplitudeDecay;
+    }
+}

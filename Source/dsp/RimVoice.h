@@ -11,10 +11,21 @@ public:
     void setParameters (float tune, float decay) noexcept;
     void strike (float velocity) noexcept { amplitude = velocity; }
 
+    // The white noise of the next numSamples samples (at most maxChunkLength):
+    // what enters the band-pass. Writes whole groups of four.
+    void renderFilterInput (float* noise, int numSamples) noexcept { fillNoise (noiseState, noise, numSamples); }
+
+    Biquad& filter() noexcept { return bandPass; }
+
+    // The band-passed noise under the envelope.
+    void renderOutput (const float* filtered, float* out, int numSamples) noexcept;
+
     float nextSample() noexcept
     {
-        const float out = bandPass.process (nextNoise (noiseState)) * amplitude;
-        amplitude *= amplitudeDecay;
+        float noise[chunkCapacity], out;
+        renderFilterInput (noise, 1);
+        const float filtered = bandPass.process (noise[0]);
+        renderOutput (&filtered, &out, 1);
         return out;
     }
 

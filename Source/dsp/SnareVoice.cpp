@@ -21,3 +21,46 @@ void SnareVoice::strike (float velocity) noexcept
     phases[0] = 0.0;
     phases[1] = 0.0;
 }
+
+void SnareVoice::renderOutput (const float* wires, float* out, int numSamples) noexcept
+{
+    float tone[chunkCapacity];
+    renderTone (tone, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        out[i] = tone[i] + (wires[i] * noiseAmplitude) * noiseMix;
+        noiseAmplitude *= noiseDecay;
+    }
+}
+
+// The shell's share of the output. Both sines of a sample are evaluated side
+// by side, the whole stretch at once. At amplitude 0 the shell adds nothing,
+// and its phases need not move: the next strike restarts them.
+void SnareVoice::renderTone (float* tone, int numSamples) noexcept
+{
+    if (toneAmplitude == 0.0f)
+    {
+        std::fill (tone, tone + numSamples, 0.0f);
+        return;
+    }
+
+    double angles[2 * chunkCapacity] {}, sines[2 * chunkCapacity];
+    const double increments[2] { static_cast<double> (frequencies[0]) / sampleRate,
+                                 static_cast<double> (frequencies[1]) / sampleRate };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        angles[2 * i] = twoPi * advancePhase (phases[0], increments[0]);
+        angles[2 * i + 1] = twoPi * advancePhase (phases[1], increments[1]);
+    }
+
+    vectorMaths::sin (angles, sines, 2 * numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float shell = static_cast<float> (sines[2 * i] + secondToneGain * sines[2 * i + 1]) * 0.5f;
+        tone[i] = (shell * toneAmplitude) * toneMix;
+        toneAmplitude *= toneDecay;
+    }
+}

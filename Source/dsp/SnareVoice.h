@@ -12,15 +12,21 @@ public:
     void setParameters (float tune, float decay) noexcept;
     void strike (float velocity) noexcept;
 
+    // The white noise of the next numSamples samples (at most maxChunkLength):
+    // what enters the high-pass. Writes whole groups of four.
+    void renderFilterInput (float* noise, int numSamples) noexcept { fillNoise (noiseState, noise, numSamples); }
+
+    Biquad& filter() noexcept { return highPass; }
+
+    // The shell tone plus the high-passed noise, each under its envelope.
+    void renderOutput (const float* wires, float* out, int numSamples) noexcept;
+
     float nextSample() noexcept
     {
-        const double p0 = advancePhase (phases[0], static_cast<double> (frequencies[0]) / sampleRate);
-        const double p1 = advancePhase (phases[1], static_cast<double> (frequencies[1]) / sampleRate);
-        const float tone = static_cast<float> (std::sin (twoPi * p0) + secondToneGain * std::sin (twoPi * p1)) * 0.5f;
-        const float wires = highPass.process (nextNoise (noiseState));
-        const float out = (tone * toneAmplitude) * toneMix + (wires * noiseAmplitude) * noiseMix;
-        toneAmplitude *= toneDecay;
-        noiseAmplitude *= noiseDecay;
+        float noise[chunkCapacity], out;
+        renderFilterInput (noise, 1);
+        const float wires = highPass.process (noise[0]);
+        renderOutput (&wires, &out, 1);
         return out;
     }
 
@@ -28,6 +34,8 @@ private:
     static constexpr double secondToneGain = 0.7;  // the upper partial sits a little below the fundamental
     static constexpr float toneMix = 0.6f;         // shell against wires: the noise dominates
     static constexpr float noiseMix = 0.8f;
+
+    void renderTone (float* tone, int numSamples) noexcept;
 
     double sampleRate = defaultSampleRate;
     double phases[2] {};

@@ -13,3 +13,33 @@ void TomVoice::strike (float velocity) noexcept
     pitchEnvelope = 1.0f;
     phase = 0.0;
 }
+
+// Phases and envelope advance sample by sample; the sines of the whole
+// stretch are then evaluated together. At amplitude 0 nothing is heard, and
+// the phase and glide need not move: the next strike restarts them.
+void TomVoice::render (float* out, int numSamples) noexcept
+{
+    if (amplitude == 0.0f)
+    {
+        std::fill (out, out + numSamples, 0.0f);
+        return;
+    }
+
+    double angles[chunkCapacity] {}, sines[chunkCapacity];
+    float amplitudes[chunkCapacity];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double increment = (static_cast<double> (pitchEnvelope) * sweepDepth + 1.0)
+                               * static_cast<double> (frequency) / sampleRate;
+        pitchEnvelope *= pitchDecay;
+        angles[i] = twoPi * advancePhase (phase, increment);
+        amplitudes[i] = amplitude;
+        amplitude *= amplitudeDecay;
+    }
+
+    vectorMaths::sin (angles, sines, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = static_cast<float> (sines[i]) * amplitudes[i];
+}

@@ -10,13 +10,13 @@ public:
     void setParameters (float tune, float decay) noexcept;
     void strike (float velocity) noexcept;
 
+    // The next numSamples output samples, at most maxChunkLength.
+    void render (float* out, int numSamples) noexcept;
+
     float nextSample() noexcept
     {
-        const double increment = (static_cast<double> (pitchEnvelope) * sweepDepth + 1.0)
-                               * static_cast<double> (frequency) / sampleRate;
-        pitchEnvelope *= pitchDecay;
-        const float out = sineOf (advancePhase (phase, increment)) * amplitude;
-        amplitude *= amplitudeDecay;
+        float out;
+        render (&out, 1);
         return out;
     }
 
