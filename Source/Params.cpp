@@ -2,6 +2,8 @@
 
 #include "Drum.h"
 
+#include <cmath>
+
 namespace
 {
     constexpr float levelDefault = 0.8f;
@@ -27,7 +29,9 @@ namespace
             juce::ParameterID { Params::volume, 1 }, "Volume",
             juce::NormalisableRange<float> { -60.0f, 6.0f, 0.1f, 2.5f },
             volumeDefault,
-            juce::AudioParameterFloatAttributes().withStringFromValueFunction (decibelText));
+            juce::AudioParameterFloatAttributes()
+                .withStringFromValueFunction (decibelText)
+                .withValueFromStringFunction (decibelValue));
     }
 }
 
@@ -63,7 +67,23 @@ juce::String decibelText (float value, int)
     return juce::String (static_cast<double> (value), 1) + " dB";
 }
 
+namespace
+{
+    // The leading number of a typed text, as the framework reads it; "nan" reads
+    // as 0 like any other text without a number, so it cannot reach the engine.
+    float typedNumber (const juce::String& text)
+    {
+        const float number = text.trim().getFloatValue();
+        return std::isnan (number) ? 0.0f : number;
+    }
+}
+
 float percentValue (const juce::String& text)
 {
-    return text.trim().getFloatValue() / 100.0f;
+    return typedNumber (text) / 100.0f;
+}
+
+float decibelValue (const juce::String& text)
+{
+    return typedNumber (text);
 }

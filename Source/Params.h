@@ -29,3 +29,6 @@ juce::String decibelText (float value, int maximumLength);
 // Text-to-value for the percentage parameters: reads the number as it is shown,
 // so "50", "50 %" and "50%" all give 0.5.
 float percentValue (const juce::String& text);
+
+// Text-to-value for the volume: the number in dB.
+float decibelValue (const juce::String& text);

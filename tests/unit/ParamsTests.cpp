@@ -128,6 +128,14 @@ TEST (Params, TypedPercentTextIsReadAsShown)
     auto& volume = parameter (processor, 22);
     volume.setValueNotifyingHost (volume.getValueForText ("-12.3 dB"));
     EXPECT_NEAR (volume.convertFrom0to1 (volume.getValue()), -12.3f, 1.0e-4f);
+
+    // Texts without a usable number never produce a value outside the range.
+    for (auto* p : processor.getParameters())
+        for (const char* typed : { "nan", "-nan %", "abc", "", "inf", "-inf dB", "1e40" })
+        {
+            const float normalised = p->getValueForText (typed);
+            EXPECT_TRUE (normalised >= 0.0f && normalised <= 1.0f) << p->getName (30) << " from " << typed;
+        }
 }
 
 TEST (Params, ShownTextParsesBackToTheSameStepForEveryParameter)
