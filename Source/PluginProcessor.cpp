@@ -190,8 +190,7 @@ void ZabroProcessor::renderChunk (ChunkOutputs& outputs, int numSamples) noexcep
     kick.renderFilterInput (inputs[0], numSamples);
     snare.renderFilterInput (inputs[1], numSamples);
     clap.renderFilterInput (inputs[2], numSamples);
-    closedHat.renderFilterInput (inputs[3], numSamples);
-    openHat.renderFilterInput (inputs[4], numSamples);
+    HatVoice::renderFilterInputs (closedHat, openHat, inputs[3], inputs[4], numSamples);
     rim.renderFilterInput (inputs[5], numSamples);
 
     Biquad* const sections[numFilters] { &kick.filter(), &snare.filter(), &clap.filter(),

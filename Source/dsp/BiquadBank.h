@@ -2,6 +2,8 @@
 
 #include "Biquad.h"
 
+#include <cstddef>
+
 // Runs several Biquad sections side by side over a stretch of samples, two at
 // a time in one vector register. Each section's recursion waits on its own
 // previous output; run together, the sections' waits overlap. Every section
@@ -26,21 +28,21 @@ namespace BiquadBank
     }
 
     // inputs[k] and outputs[k] belong to sections[k].
-    template <int numSections>
+    template <std::size_t numSections>
     void process (Biquad* const (&sections)[numSections], const float* const (&inputs)[numSections],
                   float* const (&outputs)[numSections], int numSamples) noexcept
     {
         static_assert (numSections % 2 == 0, "sections run in pairs");
         using namespace detail;
-        constexpr int numPairs = numSections / 2;
+        constexpr std::size_t numPairs = numSections / 2;
 
         Pairs pairs[numPairs];
-        for (int p = 0; p < numPairs; ++p)
+        for (std::size_t p = 0; p < numPairs; ++p)
             pairs[p] = load (*sections[2 * p], *sections[2 * p + 1]);
 
         for (int i = 0; i < numSamples; ++i)
         {
-            for (int p = 0; p < numPairs; ++p)
+            for (std::size_t p = 0; p < numPairs; ++p)
             {
                 auto& f = pairs[p];
                 const Pair x { inputs[2 * p][i], inputs[2 * p + 1][i] };
@@ -52,7 +54,7 @@ namespace BiquadBank
             }
         }
 
-        for (int p = 0; p < numPairs; ++p)
+        for (std::size_t p = 0; p < numPairs; ++p)
         {
             sections[2 * p]->z1 = pairs[p].z1[0];
             sections[2 * p]->z2 = pairs[p].z2[0];

@@ -37,9 +37,11 @@ void ClapVoice::renderOutput (const float* filtered, float* out, int numSamples)
         return;
     }
 
+    float a = tailAmplitude;
     for (int i = 0; i < numSamples; ++i)
     {
-        out[i] = filtered[i] * tailAmplitude;
-        tailAmplitude *= tailDecay;
+        out[i] = filtered[i] * a;
+        a *= tailDecay;
     }
+    tailAmplitude = a;
 }

@@ -25,6 +25,10 @@ public:
     // maxChunkLength): what enters the high-pass.
     void renderFilterInput (float* squares, int numSamples) noexcept;
 
+    // renderFilterInput for two hats at once, their oscillators side by side.
+    static void renderFilterInputs (HatVoice& first, HatVoice& second, float* firstSquares, float* secondSquares,
+                                    int numSamples) noexcept;
+
     Biquad& filter() noexcept { return highPass; }
 
     // The high-passed squares under the envelope.

@@ -21,8 +21,8 @@ void KickVoice::strike (float velocity) noexcept
     click = 0.7f * velocity;  // the beater's spike on top of the sine
 }
 
-// Phases and envelopes advance sample by sample; the sines of the whole
-// stretch are then evaluated together.
+// Envelopes and phase advance sample by sample, in loops of their own, so
+// that the steps between them (divisions, sines) run a vector at a time.
 void KickVoice::renderFilterInput (float* input, int numSamples) noexcept
 {
     if (amplitude == 0.0f)
@@ -31,20 +31,30 @@ void KickVoice::renderFilterInput (float* input, int numSamples) noexcept
         return;
     }
 
-    double angles[chunkCapacity] {}, sines[chunkCapacity];
-    float amplitudes[chunkCapacity], clicks[chunkCapacity];
+    float sweeps[chunkCapacity], amplitudes[chunkCapacity], clicks[chunkCapacity];
+    double increments[chunkCapacity], angles[chunkCapacity] {}, sines[chunkCapacity];
 
+    float sweep = pitchEnvelope, a = amplitude, c = click;
     for (int i = 0; i < numSamples; ++i)
     {
-        const double increment = (static_cast<double> (pitchEnvelope) * sweepDepth + 1.0)
-                               * static_cast<double> (frequency) / sampleRate;
-        pitchEnvelope *= pitchDecay;
-        angles[i] = twoPi * advancePhase (phase, increment);
-        amplitudes[i] = amplitude;
-        clicks[i] = click;
-        click *= clickDecay;
-        amplitude *= amplitudeDecay;
+        sweeps[i] = sweep;
+        amplitudes[i] = a;
+        clicks[i] = c;
+        sweep *= pitchDecay;
+        a *= amplitudeDecay;
+        c *= clickDecay;
     }
+    pitchEnvelope = sweep;
+    amplitude = a;
+    click = c;
+
+    for (int i = 0; i < numSamples; ++i)
+        increments[i] = (static_cast<double> (sweeps[i]) * sweepDepth + 1.0) * static_cast<double> (frequency) / sampleRate;
+
+    double p = phase;
+    for (int i = 0; i < numSamples; ++i)
+        angles[i] = twoPi * advancePhase (p, increments[i]);
+    phase = p;
 
     vectorMaths::sin (angles, sines, numSamples);
 
@@ -56,9 +66,11 @@ void KickVoice::renderFilterInput (float* input, int numSamples) noexcept
 // again, as the next strike restarts them.
 void KickVoice::renderClickOnly (float* input, int numSamples) noexcept
 {
+    float c = click;
     for (int i = 0; i < numSamples; ++i)
     {
-        input[i] = click;
-        click *= clickDecay;
+        input[i] = c;
+        c *= clickDecay;
     }
+    click = c;
 }

@@ -20,9 +20,11 @@ void RimVoice::renderOutput (const float* filtered, float* out, int numSamples) 
         return;
     }
 
+    float a = amplitude;
     for (int i = 0; i < numSamples; ++i)
     {
-        out[i] = filtered[i] * amplitude;
-        amplitude *= amplitudeDecay;
+        out[i] = filtered[i] * a;
+        a *= amplitudeDecay;
     }
+    amplitude = a;
 }

@@ -91,42 +91,44 @@ void Saturator::processChannel (float* samples, int numSamples, Slot& slot) noex
         processChunk (samples + start, std::min (chunkLength, numSamples - start), slot);
 }
 
+// inputs[0] and antiderivatives[0] hold the slot's previous sample; the
+// chunk's own follow from index 1.
 void Saturator::processChunk (float* samples, int numSamples, Slot& slot) noexcept
 {
     float gains[chunkCapacity], scales[chunkCapacity];
-    double x[chunkCapacity] {}, f[chunkCapacity], previousX[chunkCapacity], previousF[chunkCapacity], y[chunkCapacity];
+    double inputs[chunkCapacity + 1] {}, antiderivatives[chunkCapacity + 1], y[chunkCapacity];
 
     const bool ramping = drive.isSmoothing();
     nextGains (gains, numSamples);
     normalisations (gains, scales, numSamples, ramping);
 
+    inputs[0] = slot.previousInput;
+    antiderivatives[0] = slot.previousAntiderivative;
     for (int i = 0; i < numSamples; ++i)
-        x[i] = static_cast<double> (samples[i]) * static_cast<double> (gains[i]) + bias;
+        inputs[i + 1] = static_cast<double> (samples[i]) * static_cast<double> (gains[i]) + bias;
 
-    lnCosh (x, f, numSamples);
-
-    previousX[0] = slot.previousInput;
-    previousF[0] = slot.previousAntiderivative;
-    for (int i = 1; i < numSamples; ++i)
-    {
-        previousX[i] = x[i - 1];
-        previousF[i] = f[i - 1];
-    }
+    lnCosh (inputs + 1, antiderivatives + 1, numSamples);
 
     // The mean of tanh from the previous input to this one...
+    int nearlyEqual = 0;
     for (int i = 0; i < numSamples; ++i)
-        y[i] = (f[i] - previousF[i]) / (x[i] - previousX[i]);
+    {
+        const double step = inputs[i + 1] - inputs[i];
+        y[i] = (antiderivatives[i + 1] - antiderivatives[i]) / step;
+        nearlyEqual += std::abs (step) < nearlyEqualInputs ? 1 : 0;
+    }
 
     // ...or, for inputs too close for that quotient, tanh of their midpoint.
-    for (int i = 0; i < numSamples; ++i)
-        if (std::abs (x[i] - previousX[i]) < nearlyEqualInputs)
-            y[i] = tanhOfMidpoint (0.5 * (previousX[i] + x[i]));
+    if (nearlyEqual > 0)
+        for (int i = 0; i < numSamples; ++i)
+            if (std::abs (inputs[i + 1] - inputs[i]) < nearlyEqualInputs)
+                y[i] = tanhOfMidpoint (0.5 * (inputs[i] + inputs[i + 1]));
 
     for (int i = 0; i < numSamples; ++i)
         samples[i] = static_cast<float> (y[i] - dc) * scales[i];
 
-    slot.previousInput = x[numSamples - 1];
-    slot.previousAntiderivative = f[numSamples - 1];
+    slot.previousInput = inputs[numSamples];
+    slot.previousAntiderivative = antiderivatives[numSamples];
 }
 
 void Saturator::nextGains (float* gains, int numSamples) noexcept

@@ -27,11 +27,13 @@ void SnareVoice::renderOutput (const float* wires, float* out, int numSamples) n
     float tone[chunkCapacity];
     renderTone (tone, numSamples);
 
+    float a = noiseAmplitude;
     for (int i = 0; i < numSamples; ++i)
     {
-        out[i] = tone[i] + (wires[i] * noiseAmplitude) * noiseMix;
-        noiseAmplitude *= noiseDecay;
+        out[i] = tone[i] + (wires[i] * a) * noiseMix;
+        a *= noiseDecay;
     }
+    noiseAmplitude = a;
 }
 
 // The shell's share of the output. Both sines of a sample are evaluated side
@@ -49,18 +51,23 @@ void SnareVoice::renderTone (float* tone, int numSamples) noexcept
     const double increments[2] { static_cast<double> (frequencies[0]) / sampleRate,
                                  static_cast<double> (frequencies[1]) / sampleRate };
 
+    double first = phases[0], second = phases[1];
     for (int i = 0; i < numSamples; ++i)
     {
-        angles[2 * i] = twoPi * advancePhase (phases[0], increments[0]);
-        angles[2 * i + 1] = twoPi * advancePhase (phases[1], increments[1]);
+        angles[2 * i] = twoPi * advancePhase (first, increments[0]);
+        angles[2 * i + 1] = twoPi * advancePhase (second, increments[1]);
     }
+    phases[0] = first;
+    phases[1] = second;
 
     vectorMaths::sin (angles, sines, 2 * numSamples);
 
+    float a = toneAmplitude;
     for (int i = 0; i < numSamples; ++i)
     {
         const float shell = static_cast<float> (sines[2 * i] + secondToneGain * sines[2 * i + 1]) * 0.5f;
-        tone[i] = (shell * toneAmplitude) * toneMix;
-        toneAmplitude *= toneDecay;
+        tone[i] = (shell * a) * toneMix;
+        a *= toneDecay;
     }
+    toneAmplitude = a;
 }

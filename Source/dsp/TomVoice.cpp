@@ -14,9 +14,10 @@ void TomVoice::strike (float velocity) noexcept
     phase = 0.0;
 }
 
-// Phases and envelope advance sample by sample; the sines of the whole
-// stretch are then evaluated together. At amplitude 0 nothing is heard, and
-// the phase and glide need not move: the next strike restarts them.
+// Envelopes and phase advance sample by sample, in loops of their own, so
+// that the steps between them (divisions, sines) run a vector at a time.
+// At amplitude 0 nothing is heard, and the phase and glide need not move:
+// the next strike restarts them.
 void TomVoice::render (float* out, int numSamples) noexcept
 {
     if (amplitude == 0.0f)
@@ -25,18 +26,27 @@ void TomVoice::render (float* out, int numSamples) noexcept
         return;
     }
 
-    double angles[chunkCapacity] {}, sines[chunkCapacity];
-    float amplitudes[chunkCapacity];
+    float sweeps[chunkCapacity], amplitudes[chunkCapacity];
+    double increments[chunkCapacity], angles[chunkCapacity] {}, sines[chunkCapacity];
 
+    float sweep = pitchEnvelope, a = amplitude;
     for (int i = 0; i < numSamples; ++i)
     {
-        const double increment = (static_cast<double> (pitchEnvelope) * sweepDepth + 1.0)
-                               * static_cast<double> (frequency) / sampleRate;
-        pitchEnvelope *= pitchDecay;
-        angles[i] = twoPi * advancePhase (phase, increment);
-        amplitudes[i] = amplitude;
-        amplitude *= amplitudeDecay;
+        sweeps[i] = sweep;
+        amplitudes[i] = a;
+        sweep *= pitchDecay;
+        a *= amplitudeDecay;
     }
+    pitchEnvelope = sweep;
+    amplitude = a;
+
+    for (int i = 0; i < numSamples; ++i)
+        increments[i] = (static_cast<double> (sweeps[i]) * sweepDepth + 1.0) * static_cast<double> (frequency) / sampleRate;
+
+    double p = phase;
+    for (int i = 0; i < numSamples; ++i)
+        angles[i] = twoPi * advancePhase (p, increments[i]);
+    phase = p;
 
     vectorMaths::sin (angles, sines, numSamples);
 

@@ -121,6 +121,9 @@ namespace vectorMaths::detail
 
 namespace vectorMaths
 {
+    // Whether the processor has AVX2, for the few loops written for it.
+    inline bool hasAvx2() noexcept { return detail::unit != detail::Unit::sse2; }
+
     inline void sin (const double* in, double* out, int n) noexcept   { detail::apply (detail::sin, in, out, n); }
     inline void exp (const double* in, double* out, int n) noexcept   { detail::apply (detail::exp, in, out, n); }
     inline void log1p (const double* in, double* out, int n) noexcept { detail::apply (detail::log1p, in, out, n); }
@@ -131,6 +134,8 @@ namespace vectorMaths
 
 namespace vectorMaths
 {
+    inline bool hasAvx2() noexcept { return false; }
+
     inline void sin (const double* in, double* out, int n) noexcept   { for (int i = 0; i < n; ++i) out[i] = std::sin (in[i]); }
     inline void exp (const double* in, double* out, int n) noexcept   { for (int i = 0; i < n; ++i) out[i] = std::exp (in[i]); }
     inline void log1p (const double* in, double* out, int n) noexcept { for (int i = 0; i < n; ++i) out[i] = std::log1p (in[i]); }
