@@ -174,9 +174,19 @@ void ZabroProcessor::renderVoices (juce::AudioBuffer<float>& buffer, int start, 
     for (int chunkStart = start; chunkStart < end; chunkStart += maxChunkLength)
     {
         const int length = std::min (maxChunkLength, end - chunkStart);
+        const bool silent = isEveryVoiceSilent();
         renderChunk (outputs, length);
-        mixChunk (outputs, left + chunkStart, right != nullptr ? right + chunkStart : nullptr, length);
+
+        // Silent voices leave the cleared buffer as it is.
+        if (! silent)
+            mixChunk (outputs, left + chunkStart, right != nullptr ? right + chunkStart : nullptr, length);
     }
+}
+
+bool ZabroProcessor::isEveryVoiceSilent() const noexcept
+{
+    return kick.isSilent() && snare.isSilent() && clap.isSilent() && closedHat.isSilent()
+        && openHat.isSilent() && tom.isSilent() && rim.isSilent();
 }
 
 // Every voice but the tom feeds a filter. The voices first make their filter
@@ -190,14 +200,24 @@ void ZabroProcessor::renderChunk (ChunkOutputs& outputs, int numSamples) noexcep
     kick.renderFilterInput (inputs[0], numSamples);
     snare.renderFilterInput (inputs[1], numSamples);
     clap.renderFilterInput (inputs[2], numSamples);
-    HatVoice::renderFilterInputs (closedHat, openHat, inputs[3], inputs[4], numSamples);
     rim.renderFilterInput (inputs[5], numSamples);
+
+    // The hats' oscillators step inside the filters' loop.
+    HatVoice::OscillatorPair hats (closedHat, openHat);
+    const auto source = [&inputs, &hats] (int i, float* x) __attribute__ ((always_inline))
+    {
+        x[0] = inputs[0][i];
+        x[1] = inputs[1][i];
+        x[2] = inputs[2][i];
+        hats.next (x[3], x[4]);
+        x[5] = inputs[5][i];
+    };
 
     Biquad* const sections[numFilters] { &kick.filter(), &snare.filter(), &clap.filter(),
                                          &closedHat.filter(), &openHat.filter(), &rim.filter() };
-    const float* const sectionInputs[numFilters] { inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5] };
     float* const sectionOutputs[numFilters] { outputs[Drum::kick], filtered[1], filtered[2], filtered[3], filtered[4], filtered[5] };
-    BiquadBank::process (sections, sectionInputs, sectionOutputs, numSamples);
+    BiquadBank::process (sections, source, sectionOutputs, numSamples);
+    hats.store();
 
     snare.renderOutput (filtered[1], outputs[Drum::snare], numSamples);
     clap.renderOutput (filtered[2], outputs[Drum::clap], numSamples);

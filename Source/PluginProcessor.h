@@ -113,6 +113,7 @@ private:
 
     using ChunkOutputs = float[Drum::numVoices][chunkCapacity];
     void renderChunk (ChunkOutputs& outputs, int numSamples) noexcept;
+    bool isEveryVoiceSilent() const noexcept;
     void mixChunk (const ChunkOutputs& outputs, float* left, float* right, int numSamples) noexcept;
     void applyMasterStage (juce::AudioBuffer<float>& buffer, int outs) noexcept;
     void applyVolume (juce::AudioBuffer<float>& buffer, int gainChannels) noexcept;

@@ -18,6 +18,9 @@ public:
 
     Biquad& filter() noexcept { return bandPass; }
 
+    // Exact zeros come out until the next strike.
+    bool isSilent() const noexcept { return burstsLeft <= 0 && tailAmplitude == 0.0f; }
+
     // The band-passed noise under the burst-and-tail envelope.
     void renderOutput (const float* filtered, float* out, int numSamples) noexcept;
 

@@ -66,6 +66,12 @@ void KickVoice::renderFilterInput (float* input, int numSamples) noexcept
 // again, as the next strike restarts them.
 void KickVoice::renderClickOnly (float* input, int numSamples) noexcept
 {
+    if (click == 0.0f)
+    {
+        std::fill (input, input + numSamples, 0.0f);
+        return;
+    }
+
     float c = click;
     for (int i = 0; i < numSamples; ++i)
     {

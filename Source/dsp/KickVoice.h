@@ -18,6 +18,12 @@ public:
 
     Biquad& filter() noexcept { return highPass; }
 
+    // Exact zeros come out until the next strike.
+    bool isSilent() const noexcept
+    {
+        return amplitude == 0.0f && click == 0.0f && highPass.z1 == 0.0 && highPass.z2 == 0.0;
+    }
+
     float nextSample() noexcept
     {
         float x;

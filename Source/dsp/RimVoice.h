@@ -17,6 +17,9 @@ public:
 
     Biquad& filter() noexcept { return bandPass; }
 
+    // Exact zeros come out until the next strike.
+    bool isSilent() const noexcept { return amplitude == 0.0f; }
+
     // The band-passed noise under the envelope.
     void renderOutput (const float* filtered, float* out, int numSamples) noexcept;
 

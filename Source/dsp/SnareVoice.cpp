@@ -27,6 +27,12 @@ void SnareVoice::renderOutput (const float* wires, float* out, int numSamples) n
     float tone[chunkCapacity];
     renderTone (tone, numSamples);
 
+    if (noiseAmplitude == 0.0f)
+    {
+        std::copy (tone, tone + numSamples, out);
+        return;
+    }
+
     float a = noiseAmplitude;
     for (int i = 0; i < numSamples; ++i)
     {

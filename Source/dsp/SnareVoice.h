@@ -18,6 +18,9 @@ public:
 
     Biquad& filter() noexcept { return highPass; }
 
+    // Exact zeros come out until the next strike.
+    bool isSilent() const noexcept { return toneAmplitude == 0.0f && noiseAmplitude == 0.0f; }
+
     // The shell tone plus the high-passed noise, each under its envelope.
     void renderOutput (const float* wires, float* out, int numSamples) noexcept;
 

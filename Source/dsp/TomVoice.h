@@ -13,6 +13,9 @@ public:
     // The next numSamples output samples, at most maxChunkLength.
     void render (float* out, int numSamples) noexcept;
 
+    // Exact zeros come out until the next strike.
+    bool isSilent() const noexcept { return amplitude == 0.0f; }
+
     float nextSample() noexcept
     {
         float out;
