@@ -202,7 +202,8 @@ void ZabroProcessor::renderChunk (ChunkOutputs& outputs, int numSamples) noexcep
     clap.renderFilterInput (inputs[2], numSamples);
     rim.renderFilterInput (inputs[5], numSamples);
 
-    // The hats' oscillators step inside the filters' loop.
+    // The hats' oscillators step inside the filters' loop: their inputs
+    // (rows 3 and 4) are made there, sample by sample.
     HatVoice::OscillatorPair hats (closedHat, openHat);
     const auto source = [&inputs, &hats] (int i, float* x) __attribute__ ((always_inline))
     {

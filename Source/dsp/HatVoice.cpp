@@ -6,6 +6,13 @@ namespace
     typedef std::int64_t PairMask __attribute__ ((vector_size (16)));
 
     constexpr int numPairs = HatVoice::numOscillators / 2;
+
+    // A square is +1 while its phase is below one half and -1 after, so the
+    // average of the six is (2 * countBelow - 6) / 6.
+    float averageOfSquares (int countBelow) noexcept
+    {
+        return static_cast<float> (2 * countBelow - HatVoice::numOscillators) * (1.0f / 6.0f);
+    }
 }
 
 HatVoice::HatVoice (float span, float floor) noexcept

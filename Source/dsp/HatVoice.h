@@ -25,6 +25,7 @@ public:
     // maxChunkLength): what enters the high-pass.
     void renderFilterInput (float* squares, int numSamples) noexcept;
 
+    // Steps the oscillators of two hats together (see below).
     class OscillatorPair;
 
     Biquad& filter() noexcept { return highPass; }
@@ -47,13 +48,6 @@ public:
     // The oscillators' frequencies relative to the base: a metallic, inharmonic cluster.
     static constexpr int numOscillators = 6;
     static constexpr double ratios[numOscillators] { 2.0, 3.03, 4.16, 5.43, 6.79, 8.21 };
-
-    // A square is +1 while its phase is below one half and -1 after, so the
-    // average of the six is (2 * countBelow - 6) / 6.
-    static float averageOfSquares (int countBelow) noexcept
-    {
-        return static_cast<float> (2 * countBelow - numOscillators) * (1.0f / 6.0f);
-    }
 
 private:
     const float decaySpan;
