@@ -76,8 +76,6 @@ namespace
 
 TEST (HostEditor, OpensInAWindowAndClosesWhileAudioRuns)
 {
-    constexpr int minimumColours = 50;
-
     const auto plugin = host::createPreparedInstance();
     ASSERT_NE (plugin, nullptr);
     AudioThread audio (*plugin);
@@ -93,20 +91,8 @@ TEST (HostEditor, OpensInAWindowAndClosesWhileAudioRuns)
 
         {
             const host::EditorWindow window (*editor);
-            auto* peer = window.getPeer();
-            ASSERT_NE (peer, nullptr);
-
-            // The host's side of the window is plain black; the embedded
-            // editor draws its panel, texts and knobs into it.
-            const auto windowID = reinterpret_cast<std::uintptr_t> (peer->getNativeHandle());
-            int colours = 0;
-            for (int attempt = 0; attempt < 30 && colours <= minimumColours; ++attempt)
-            {
-                host::pumpMessages (100);
-                colours = countDistinctColours (windowID, 0, 0, 700, 720);
-            }
-
-            EXPECT_GT (colours, minimumColours);
+            ASSERT_NE (window.getPeer(), nullptr);
+            EXPECT_TRUE (window.waitUntilDrawn());
 
             // The editor's timers run for a while against the rendering thread.
             host::pumpMessages (300);
@@ -124,5 +110,47 @@ TEST (HostEditor, OpensInAWindowAndClosesWhileAudioRuns)
     EXPECT_GT (audio.blocks.load(), 20);
     EXPECT_EQ (audio.nonFiniteSamples.load(), 0);
     EXPECT_GT (audio.peak.load(), 0.01f);
+    EXPECT_EQ (unexpectedXErrorCount(), 0);
+}
+
+// The plug-in draws into an X window of its own inside the host's, so a click
+// reaches its buttons only through the X server. An audition request sounds
+// the voice from the start of the next block at velocity 100: exactly what a
+// note-on at the block's first sample gives, up to the rounding of 100/127.
+TEST (HostEditor, AuditionButtonsSoundTheirVoices)
+{
+    constexpr int numSamples = 4 * host::blockSize;
+
+    for (int voice = 0; voice < host::numVoices; ++voice)
+    {
+        SCOPED_TRACE (voice);
+        const auto clicked = host::createPreparedInstance();
+        const auto played = host::createPreparedInstance();
+        ASSERT_NE (clicked, nullptr);
+        ASSERT_NE (played, nullptr);
+
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (clicked->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            const host::EditorWindow window (*editor);
+            ASSERT_TRUE (window.waitUntilDrawn());
+            ASSERT_TRUE (window.clickAuditionButton (voice));
+            host::pumpMessages (200);
+        }
+
+        const auto fromClick = host::render (*clicked, numSamples);
+        const auto fromNote = host::render (*played, numSamples, host::voiceKeys[voice]);
+
+        const float peak = fromNote.getMagnitude (0, numSamples);
+        ASSERT_GT (peak, 0.01f);
+
+        float largestDifference = 0.0f;
+        for (int channel = 0; channel < fromNote.getNumChannels(); ++channel)
+            for (int i = 0; i < numSamples; ++i)
+                largestDifference = std::max (largestDifference, std::abs (fromClick.getSample (channel, i) - fromNote.getSample (channel, i)));
+
+        EXPECT_LT (largestDifference, 1.0e-4f * peak);
+    }
+
     EXPECT_EQ (unexpectedXErrorCount(), 0);
 }

@@ -1,5 +1,10 @@
 #include "HostedPlugin.h"
 
+#include "XDisplay.h"
+#include "ui/EditorLayout.h"
+
+#include <cmath>
+
 namespace host
 {
     juce::File bundle()
@@ -30,7 +35,7 @@ namespace host
         return format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (const juce::AudioChannelSet& output)
+    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (const juce::AudioChannelSet& output, double rate, int maximumBlockSize)
     {
         auto plugin = createInstance();
         if (plugin == nullptr)
@@ -41,7 +46,7 @@ namespace host
         if (! plugin->setBusesLayout (layout))
             return nullptr;
 
-        plugin->prepareToPlay (sampleRate, blockSize);
+        plugin->prepareToPlay (rate, maximumBlockSize);
         return plugin;
     }
 
@@ -85,6 +90,130 @@ namespace host
         pumpMessages (50);
     }
 
+    void letPluginCatchUp (juce::AudioPluginInstance& plugin)
+    {
+        render (plugin, blockSize);
+        pumpMessages (100);
+    }
+
+    juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock bytes;
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize())))
+            if (const auto* component = xml->getChildByName ("IComponent"))
+                bytes.fromBase64Encoding (component->getAllSubText());
+        return bytes;
+    }
+
+    juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock hostState;
+        plugin.getStateInformation (hostState);
+        return componentState (hostState);
+    }
+
+    std::map<juce::String, double> pluginSideValues (juce::AudioPluginInstance& plugin)
+    {
+        const auto bytes = componentState (plugin);
+        const auto tree = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+
+        std::map<juce::String, double> values;
+        for (const auto& child : tree)
+            values[child["id"].toString()] = child["value"];
+        return values;
+    }
+
+    juce::String parameterStringID (int index)
+    {
+        constexpr const char* stems[] { "kick", "snare", "clap", "chat", "ohat", "tom", "rim" };
+        constexpr const char* kinds[] { "_level", "_tune", "_decay" };
+
+        if (index == numPluginParameters - 2)
+            return "drive";
+        if (index == numPluginParameters - 1)
+            return "volume";
+        return juce::String (stems[index / 3]) + kinds[index % 3];
+    }
+
+    // Level, tune, decay and drive run from 0 to 1 in steps of 0.001; volume
+    // from -60 to 6 dB in steps of 0.1 dB, with skew 2.5. The arithmetic is
+    // the framework's, in single precision.
+    double plainValue (int index, float normalised)
+    {
+        const bool isVolume = index == numPluginParameters - 1;
+        const float start = isVolume ? -60.0f : 0.0f;
+        const float end = isVolume ? 6.0f : 1.0f;
+        const auto interval = static_cast<float> (plainStep (index));
+
+        auto proportion = juce::jlimit (0.0f, 1.0f, normalised);
+        if (isVolume && proportion > 0.0f)
+            proportion = std::exp (std::log (proportion) / 2.5f);
+
+        const float plain = start + (end - start) * proportion;
+        const float snapped = start + interval * std::floor ((plain - start) / interval + 0.5f);
+        return juce::jlimit (start, end, snapped);
+    }
+
+    double plainStep (int index)
+    {
+        return index == numPluginParameters - 1 ? 0.1 : 0.001;
+    }
+
+    ::testing::AssertionResult savedStateHoldsNewValues (juce::AudioPluginInstance& plugin)
+    {
+        // Whatever program change or restore is still on its way lands first.
+        letPluginCatchUp (plugin);
+
+        // 0.04, 0.08, ... 0.88 for the 0..1 parameters; volume at the middle
+        // of its travel, -10 dB.
+        std::vector<float> values;
+        for (int index = 0; index < numPluginParameters; ++index)
+            values.push_back (index < numPluginParameters - 1 ? 0.04f * static_cast<float> (index + 1) : 0.5f);
+
+        for (int index = 0; index < numPluginParameters; ++index)
+            parameter (plugin, index)->setValueNotifyingHost (values[static_cast<size_t> (index)]);
+
+        render (plugin, blockSize);
+        auto saved = pluginSideValues (plugin);
+
+        auto result = ::testing::AssertionSuccess();
+        bool allHeld = true;
+
+        for (int index = 0; index < numPluginParameters; ++index)
+        {
+            const auto id = parameterStringID (index);
+            const double expected = plainValue (index, values[static_cast<size_t> (index)]);
+            const auto found = saved.find (id);
+
+            if (found == saved.end() || std::abs (found->second - expected) > 0.01 * plainStep (index))
+            {
+                if (allHeld)
+                    result = ::testing::AssertionFailure();
+                allHeld = false;
+                result << id << ": saved " << (found == saved.end() ? juce::String ("nothing") : juce::String (found->second))
+                       << ", last written " << expected << "; ";
+            }
+        }
+
+        return result;
+    }
+
+    void SampleFaults::inspect (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            const float* samples = buffer.getReadPointer (channel);
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const auto kind = std::fpclassify (samples[i]);
+                if (kind == FP_NAN || kind == FP_INFINITE)
+                    ++nonFinite;
+                else if (kind == FP_SUBNORMAL)
+                    ++subnormal;
+            }
+        }
+    }
+
     EditorWindow::EditorWindow (juce::AudioProcessorEditor& editor)
     {
         addAndMakeVisible (editor);
@@ -96,6 +225,47 @@ namespace host
     EditorWindow::~EditorWindow()
     {
         removeAllChildren();
+    }
+
+    std::uintptr_t EditorWindow::nativeWindow() const
+    {
+        auto* peer = getPeer();
+        return peer != nullptr ? reinterpret_cast<std::uintptr_t> (peer->getNativeHandle()) : 0;
+    }
+
+    bool EditorWindow::waitUntilDrawn() const
+    {
+        // The host's side of the window is plain black; the embedded editor
+        // draws its panel, texts and knobs into it.
+        constexpr int minimumColours = 50;
+
+        for (int attempt = 0; attempt < 50; ++attempt)
+        {
+            pumpMessages (100);
+            if (countDistinctColours (nativeWindow(), 0, 0, getWidth(), getHeight()) > minimumColours)
+                return true;
+        }
+
+        return false;
+    }
+
+    bool EditorWindow::waitForEmbeddedWindow() const
+    {
+        for (int attempt = 0; attempt < 500; ++attempt)
+        {
+            if (hasViewableChild (nativeWindow()))
+                return true;
+            pumpMessages (10);
+        }
+
+        return false;
+    }
+
+    bool EditorWindow::clickAuditionButton (int voice) const
+    {
+        const auto layout = EditorLayout::compute (getLocalBounds());
+        const auto centre = layout.rows[static_cast<size_t> (voice)].trigger.getCentre();
+        return clickAt (nativeWindow(), centre.x, centre.y);
     }
 
     juce::uint32 vst3ParameterID (const juce::String& stringID)

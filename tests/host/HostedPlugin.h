@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <gtest/gtest.h>
+
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -14,6 +17,10 @@ namespace host
     constexpr int blockSize = 512;
     constexpr int numPluginParameters = 23;
 
+    // The General MIDI keys of the seven voices, in voice order.
+    constexpr int numVoices = 7;
+    constexpr int voiceKeys[numVoices] { 36, 38, 39, 42, 46, 45, 37 };
+
     juce::File bundle();
 
     // The bundle's one plug-in type, as a host's scan reports it.
@@ -22,9 +29,11 @@ namespace host
     // A new instance, not yet prepared; null when loading failed.
     std::unique_ptr<juce::AudioPluginInstance> createInstance();
 
-    // A new instance with the given main output, prepared at 48 kHz for
-    // 512-sample blocks.
-    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (const juce::AudioChannelSet& output = juce::AudioChannelSet::stereo());
+    // A new instance with the given main output, prepared at the given rate
+    // for blocks of up to the given size.
+    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (const juce::AudioChannelSet& output = juce::AudioChannelSet::stereo(),
+                                                                       double rate = sampleRate,
+                                                                       int maximumBlockSize = blockSize);
 
     // Runs the message loop for a while, so the plug-in's and the host's
     // timers and asynchronous updates are handled.
@@ -40,11 +49,66 @@ namespace host
     // reach the plug-in and its gain ramps settle.
     void settle (juce::AudioPluginInstance& plugin);
 
+    // The plug-in side of a VST3 instance hears host changes in its next
+    // process call and reports its own changes back from there; the host then
+    // handles the reports on its message thread.
+    void letPluginCatchUp (juce::AudioPluginInstance& plugin);
+
+    // The "IComponent" part of a host's saved state: the bytes the plug-in's
+    // component wrote.
+    juce::MemoryBlock componentState (const juce::MemoryBlock& hostState);
+    juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin);
+
+    // The plain parameter values the plug-in itself holds, by string ID, read
+    // from its component state.
+    std::map<juce::String, double> pluginSideValues (juce::AudioPluginInstance& plugin);
+
+    // The string ID of the plug-in parameter at this index.
+    juce::String parameterStringID (int index);
+
+    // The plain value the plug-in makes of a normalised value sent to the
+    // parameter at this index: mapped to its range and snapped to its step.
+    double plainValue (int index, float normalised);
+
+    // The size of one step of the parameter at this index, in plain units.
+    double plainStep (int index);
+
+    // Sets every plug-in parameter from the message thread to a value of its
+    // own, lets the plug-in hear them in one block, saves, and checks that the
+    // saved state holds exactly those values (to the parameter's step).
+    ::testing::AssertionResult savedStateHoldsNewValues (juce::AudioPluginInstance& plugin);
+
+    // What a validator refuses in rendered audio.
+    struct SampleFaults
+    {
+        long nonFinite = 0;
+        long subnormal = 0;
+
+        void inspect (const juce::AudioBuffer<float>& buffer);
+        bool any() const { return nonFinite > 0 || subnormal > 0; }
+    };
+
     // A bare top-level window holding a plug-in editor, as a host shows one.
     struct EditorWindow : public juce::Component
     {
         explicit EditorWindow (juce::AudioProcessorEditor& editor);
         ~EditorWindow() override;
+
+        // The X window the host made; the plug-in's own window lies inside it.
+        std::uintptr_t nativeWindow() const;
+
+        // Runs the message loop until the embedded editor has drawn its panel
+        // (or a few seconds have passed); true once it has.
+        bool waitUntilDrawn() const;
+
+        // Runs the message loop until the plug-in's own window is shown inside
+        // the host's (or a few seconds have passed); true once it is.
+        bool waitForEmbeddedWindow() const;
+
+        // Clicks the plug-in's audition button for this voice, where its
+        // layout puts it, as a user's click reaches the embedded window; false
+        // when no embedded window lies there.
+        bool clickAuditionButton (int voice) const;
     };
 
     // The VST3 numeric parameter ID the framework derives from a string ID:

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 
 namespace
 {
@@ -13,42 +12,6 @@ namespace
     int levelIndex (int voice) { return 3 * voice; }
     int tuneIndex (int voice) { return 3 * voice + 1; }
     int decayIndex (int voice) { return 3 * voice + 2; }
-
-    // The plug-in side of a VST3 instance hears host changes in its next process
-    // call and reports its own changes back from there; the host then handles
-    // the reports on its message thread.
-    void letPluginCatchUp (juce::AudioPluginInstance& plugin)
-    {
-        host::render (plugin, host::blockSize);
-        host::pumpMessages (100);
-    }
-
-    // The "IComponent" part of a host's saved state: the bytes the plug-in's
-    // component wrote.
-    juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin)
-    {
-        juce::MemoryBlock hostState;
-        plugin.getStateInformation (hostState);
-
-        juce::MemoryBlock bytes;
-        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize())))
-            if (const auto* component = xml->getChildByName ("IComponent"))
-                bytes.fromBase64Encoding (component->getAllSubText());
-        return bytes;
-    }
-
-    // The plain parameter values the plug-in itself holds, by string ID, read
-    // from its component state.
-    std::map<juce::String, double> pluginSideValues (juce::AudioPluginInstance& plugin)
-    {
-        const auto bytes = componentState (plugin);
-        const auto tree = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
-
-        std::map<juce::String, double> values;
-        for (const auto& child : tree)
-            values[child["id"].toString()] = child["value"];
-        return values;
-    }
 
     bool startsWith (const juce::MemoryBlock& block, const char* text, size_t length)
     {
@@ -88,10 +51,10 @@ TEST (HostPrograms, ProgramChangeReachesThePlugIn)
     ASSERT_NE (plugin, nullptr);
 
     plugin->setCurrentProgram (2);
-    letPluginCatchUp (*plugin);
+    host::letPluginCatchUp (*plugin);
     EXPECT_EQ (plugin->getCurrentProgram(), 2);
 
-    auto values = pluginSideValues (*plugin);
+    auto values = host::pluginSideValues (*plugin);
     ASSERT_EQ (values.size(), static_cast<size_t> (host::numPluginParameters));
 
     for (int voice = 0; voice < 7; ++voice)
@@ -122,7 +85,7 @@ TEST (HostPrograms, HostParametersShowTheProgramWhileTheEditorIsOpen)
     host::pumpMessages (200);
 
     plugin->setCurrentProgram (2);
-    letPluginCatchUp (*plugin);
+    host::letPluginCatchUp (*plugin);
     EXPECT_EQ (plugin->getCurrentProgram(), 2);
 
     for (int voice = 0; voice < 7; ++voice)
@@ -170,21 +133,21 @@ TEST (HostState, SavedStateRestoresEveryParameterInAFreshInstance)
     for (const auto& change : changes)
         host::parameter (*source, change.index)->setValueNotifyingHost (change.normalised);
 
-    letPluginCatchUp (*source);
+    host::letPluginCatchUp (*source);
 
     juce::MemoryBlock saved;
     source->getStateInformation (saved);
 
     // The component's part is the plug-in's own parameter tree followed by the
     // framework's trailer.
-    const auto component = componentState (*source);
+    const auto component = host::componentState (*source);
     EXPECT_TRUE (startsWith (component, "PARAMETERS", sizeof ("PARAMETERS")));
     EXPECT_TRUE (endsWith (component, "JUCEPrivateData"));
 
     const auto target = host::createPreparedInstance();
     ASSERT_NE (target, nullptr);
     target->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-    letPluginCatchUp (*target);
+    host::letPluginCatchUp (*target);
 
     for (const auto& change : changes)
         EXPECT_EQ (host::parameter (*target, change.index)->getCurrentValueAsText(), change.text) << "parameter " << change.index;
@@ -201,5 +164,5 @@ TEST (HostState, SavedStateRestoresEveryParameterInAFreshInstance)
     }
 
     // The restored component holds exactly what was saved.
-    EXPECT_EQ (componentState (*target), component);
+    EXPECT_EQ (host::componentState (*target), component);
 }

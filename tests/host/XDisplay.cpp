@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <unordered_set>
 
@@ -29,6 +30,34 @@ namespace
     {
         void operator() (XImage* image) const { XDestroyImage (image); }
     };
+
+    // Server timestamps in milliseconds; toolkits take them as event times.
+    Time serverTime()
+    {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return static_cast<Time> (std::chrono::duration_cast<std::chrono::milliseconds> (now).count());
+    }
+
+    void sendButtonEvent (Display* display, Window target, int x, int y, int rootX, int rootY, bool press)
+    {
+        XEvent event {};
+        auto& button = event.xbutton;
+        button.type = press ? ButtonPress : ButtonRelease;
+        button.display = display;
+        button.window = target;
+        button.root = DefaultRootWindow (display);
+        button.subwindow = None;
+        button.time = serverTime();
+        button.x = x;
+        button.y = y;
+        button.x_root = rootX;
+        button.y_root = rootY;
+        button.state = press ? 0 : Button1Mask;
+        button.button = Button1;
+        button.same_screen = True;
+
+        XSendEvent (display, target, True, press ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
 }
 
 void prepareXForHosting()
@@ -62,4 +91,70 @@ int countDistinctColours (std::uintptr_t window, int x, int y, int width, int he
             colours.insert (XGetPixel (image.get(), column, row));
 
     return static_cast<int> (colours.size());
+}
+
+bool hasViewableChild (std::uintptr_t window)
+{
+    const std::unique_ptr<Display, DisplayCloser> display (XOpenDisplay (nullptr));
+    if (display == nullptr)
+        return false;
+
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int numChildren = 0;
+    if (! XQueryTree (display.get(), static_cast<Window> (window), &root, &parent, &children, &numChildren))
+        return false;
+
+    bool viewable = false;
+    for (unsigned int i = 0; i < numChildren && ! viewable; ++i)
+    {
+        XWindowAttributes attributes {};
+        viewable = XGetWindowAttributes (display.get(), children[i], &attributes) && attributes.map_state == IsViewable;
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return viewable;
+}
+
+bool clickAt (std::uintptr_t window, int x, int y)
+{
+    const std::unique_ptr<Display, DisplayCloser> display (XOpenDisplay (nullptr));
+    if (display == nullptr)
+        return false;
+
+    auto target = static_cast<Window> (window);
+    int targetX = x;
+    int targetY = y;
+
+    // Descend to the innermost mapped child that holds the point.
+    for (;;)
+    {
+        Window child = None;
+        int childX = 0;
+        int childY = 0;
+        if (! XTranslateCoordinates (display.get(), target, target, targetX, targetY, &childX, &childY, &child) || child == None)
+            break;
+
+        Window ignored = None;
+        XTranslateCoordinates (display.get(), target, child, targetX, targetY, &childX, &childY, &ignored);
+        target = child;
+        targetX = childX;
+        targetY = childY;
+    }
+
+    Window unused = None;
+    int rootX = 0;
+    int rootY = 0;
+    XTranslateCoordinates (display.get(), target, DefaultRootWindow (display.get()), targetX, targetY, &rootX, &rootY, &unused);
+
+    if (target == static_cast<Window> (window))
+        return false;
+
+    sendButtonEvent (display.get(), target, targetX, targetY, rootX, rootY, true);
+    sendButtonEvent (display.get(), target, targetX, targetY, rootX, rootY, false);
+    XSync (display.get(), False);
+    return true;
 }

@@ -1,0 +1,547 @@
+#include "HostedPlugin.h"
+#include "XDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <thread>
+
+// The checks a plug-in validator runs, one test per check, replayed through
+// JUCE's VST3 hosting against the built bundle.
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    void strikeEveryVoice (juce::MidiBuffer& midi, juce::Random& random, int numSamples)
+    {
+        for (const int key : host::voiceKeys)
+            midi.addEvent (juce::MidiMessage::noteOn (1, key, static_cast<juce::uint8> (1 + random.nextInt (127))),
+                           random.nextInt (numSamples));
+    }
+
+    // Runs the message loop until the condition holds; false when it still
+    // does not after the given time (a thread that never finishes).
+    template <typename Condition>
+    bool pumpUntil (Condition&& condition, std::chrono::seconds limit)
+    {
+        const auto end = Clock::now() + limit;
+        while (! condition())
+        {
+            if (Clock::now() > end)
+                return false;
+            host::pumpMessages (10);
+        }
+        return true;
+    }
+
+    // A thread that runs the given step until told to stop; told and joined
+    // when leaving scope, with the message loop running meanwhile, since some
+    // host calls wait for the message thread.
+    class BackgroundLoop
+    {
+    public:
+        template <typename Step>
+        explicit BackgroundLoop (Step&& step)
+            : thread ([this, step]() mutable
+              {
+                  while (running)
+                  {
+                      step();
+                      ++rounds;
+                  }
+                  finished = true;
+              })
+        {
+        }
+
+        ~BackgroundLoop() { stop(); }
+
+        void stop()
+        {
+            running = false;
+            pumpUntil ([this] { return finished.load(); }, std::chrono::seconds (60));
+            if (thread.joinable())
+                thread.join();
+        }
+
+        std::atomic<long> rounds { 0 };
+
+    private:
+        std::atomic<bool> running { true };
+        std::atomic<bool> finished { false };
+        std::thread thread;
+    };
+}
+
+TEST (HostValidation, PluginInfo)
+{
+    const auto scanned = host::describePlugin();
+    ASSERT_TRUE (scanned.has_value());
+    const auto plugin = host::createInstance();
+    ASSERT_NE (plugin, nullptr);
+
+    // The instance describes itself as the scan did, and a second scan agrees.
+    const auto described = plugin->getPluginDescription();
+    EXPECT_TRUE (described.isDuplicateOf (*scanned));
+    EXPECT_EQ (described.createIdentifierString(), scanned->createIdentifierString());
+    EXPECT_EQ (described.name, scanned->name);
+    EXPECT_EQ (described.manufacturerName, scanned->manufacturerName);
+    EXPECT_EQ (described.version, scanned->version);
+    EXPECT_EQ (described.category, scanned->category);
+    EXPECT_EQ (described.isInstrument, scanned->isInstrument);
+    EXPECT_EQ (host::describePlugin()->createIdentifierString(), scanned->createIdentifierString());
+
+    EXPECT_FALSE (plugin->getName().isEmpty());
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    EXPECT_TRUE (std::isfinite (plugin->getTailLengthSeconds()));
+    EXPECT_GE (plugin->getTailLengthSeconds(), 0.0);
+
+    for (auto* parameter : plugin->getParameters())
+        ASSERT_FALSE (parameter->getName (100).isEmpty()) << parameter->getParameterIndex();
+}
+
+TEST (HostValidation, Programs)
+{
+    const auto plugin = host::createPreparedInstance();
+    ASSERT_NE (plugin, nullptr);
+    const int numPrograms = plugin->getNumPrograms();
+    ASSERT_GT (numPrograms, 0);
+
+    std::set<juce::String> names;
+    for (int program = 0; program < numPrograms; ++program)
+        names.insert (plugin->getProgramName (program));
+    EXPECT_EQ (names.size(), static_cast<size_t> (numPrograms));
+    EXPECT_EQ (names.count (juce::String()), 0u);
+
+    // Every program in turn and back, each one taking hold in the plug-in and
+    // setting parameter values unlike those of the program before.
+    std::map<juce::String, double> previousValues;
+    for (const int program : { 1, 2, 3, 0, 3, 1 })
+    {
+        SCOPED_TRACE (program);
+        plugin->setCurrentProgram (program);
+        host::letPluginCatchUp (*plugin);
+        EXPECT_EQ (plugin->getCurrentProgram(), program);
+
+        const auto values = host::pluginSideValues (*plugin);
+        EXPECT_NE (values, previousValues);
+        previousValues = values;
+    }
+}
+
+// Opened before the plug-in was ever prepared (cold), then again after it has
+// been prepared and has played.
+TEST (HostValidation, EditorOpenedTwice)
+{
+    const auto plugin = host::createInstance();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto openAndClose = [&plugin]
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        const host::EditorWindow window (*editor);
+        EXPECT_TRUE (window.waitUntilDrawn());
+    };
+
+    openAndClose();
+    host::pumpMessages (100);
+
+    plugin->prepareToPlay (host::sampleRate, host::blockSize);
+    EXPECT_GT (host::render (*plugin, host::blockSize, 36).getMagnitude (0, host::blockSize), 0.01f);
+
+    openAndClose();
+    host::pumpMessages (100);
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    EXPECT_EQ (unexpectedXErrorCount(), 0);
+}
+
+TEST (HostValidation, StateRestoredAfterRandomisingAndSavedAgainIdentically)
+{
+    const auto plugin = host::createPreparedInstance();
+    ASSERT_NE (plugin, nullptr);
+    juce::Random random (5);
+
+    juce::MemoryBlock original;
+    plugin->getStateInformation (original);
+    std::vector<juce::String> originalTexts;
+    for (int index = 0; index < host::numPluginParameters; ++index)
+        originalTexts.push_back (host::parameter (*plugin, index)->getCurrentValueAsText());
+
+    for (int index = 0; index < host::numPluginParameters; ++index)
+        host::parameter (*plugin, index)->setValueNotifyingHost (random.nextFloat());
+    host::letPluginCatchUp (*plugin);
+    juce::MemoryBlock randomised;
+    plugin->getStateInformation (randomised);
+    ASSERT_NE (host::componentState (randomised), host::componentState (original));
+
+    plugin->setStateInformation (original.getData(), static_cast<int> (original.getSize()));
+    host::letPluginCatchUp (*plugin);
+
+    for (int index = 0; index < host::numPluginParameters; ++index)
+        EXPECT_EQ (host::parameter (*plugin, index)->getCurrentValueAsText(), originalTexts[static_cast<size_t> (index)]) << index;
+
+    juce::MemoryBlock savedAgain;
+    plugin->getStateInformation (savedAgain);
+    EXPECT_EQ (savedAgain, original);
+
+    // The randomised state, restored into another instance and saved there.
+    const auto other = host::createPreparedInstance();
+    ASSERT_NE (other, nullptr);
+    other->setStateInformation (randomised.getData(), static_cast<int> (randomised.getSize()));
+    host::letPluginCatchUp (*other);
+    juce::MemoryBlock otherSaved;
+    other->getStateInformation (otherSaved);
+    EXPECT_EQ (otherSaved, randomised);
+}
+
+namespace
+{
+    class HostValidationRate : public ::testing::TestWithParam<double> {};
+
+    std::string rateName (const ::testing::TestParamInfo<double>& info)
+    {
+        return std::to_string (static_cast<int> (info.param)) + "Hz";
+    }
+}
+
+// Every block size from 64 to 1024 at each rate, every voice struck at a random
+// place with a random velocity now and then: no sample may be NaN, infinite
+// or subnormal.
+TEST_P (HostValidationRate, ProcessingGivesOnlyNormalSamples)
+{
+    const double rate = GetParam();
+    juce::Random random (6);
+
+    for (const int blockSize : { 64, 128, 256, 512, 1024 })
+    {
+        SCOPED_TRACE (blockSize);
+        const auto plugin = host::createPreparedInstance (juce::AudioChannelSet::stereo(), rate, blockSize);
+        ASSERT_NE (plugin, nullptr);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        host::SampleFaults faults;
+        float peak = 0.0f;
+        const int numBlocks = static_cast<int> (rate / 2.0) / blockSize;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            midi.clear();
+            if (block % 16 == 0)
+                strikeEveryVoice (midi, random, blockSize);
+
+            buffer.clear();
+            plugin->processBlock (buffer, midi);
+            faults.inspect (buffer);
+            peak = std::max (peak, buffer.getMagnitude (0, blockSize));
+        }
+
+        EXPECT_EQ (faults.nonFinite, 0);
+        EXPECT_EQ (faults.subnormal, 0);
+        EXPECT_GT (peak, 0.01f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, HostValidationRate, ::testing::Values (44100.0, 48000.0, 96000.0), rateName);
+
+// Sample-accurate automation reaches a plug-in as the host's sub-blocks: here
+// 32 samples with random parameters changed between any two of them.
+TEST (HostValidation, AutomationEvery32Samples)
+{
+    constexpr int subBlock = 32;
+    const auto plugin = host::createPreparedInstance();
+    ASSERT_NE (plugin, nullptr);
+    juce::Random random (7);
+
+    juce::AudioBuffer<float> buffer (2, subBlock);
+    juce::MidiBuffer midi;
+    host::SampleFaults faults;
+    float peak = 0.0f;
+    std::array<float, host::numPluginParameters> lastWritten {};
+    std::array<bool, host::numPluginParameters> written {};
+
+    for (int block = 0; block < static_cast<int> (host::sampleRate) / subBlock; ++block)
+    {
+        for (int change = 1 + random.nextInt (3); --change >= 0;)
+        {
+            const int index = random.nextInt (host::numPluginParameters);
+            lastWritten[static_cast<size_t> (index)] = random.nextFloat();
+            written[static_cast<size_t> (index)] = true;
+            host::parameter (*plugin, index)->setValue (lastWritten[static_cast<size_t> (index)]);
+        }
+
+        midi.clear();
+        if (block % 64 == 0)
+            strikeEveryVoice (midi, random, subBlock);
+
+        buffer.clear();
+        plugin->processBlock (buffer, midi);
+        faults.inspect (buffer);
+        peak = std::max (peak, buffer.getMagnitude (0, subBlock));
+    }
+
+    EXPECT_EQ (faults.nonFinite, 0);
+    EXPECT_EQ (faults.subnormal, 0);
+    EXPECT_GT (peak, 0.01f);
+
+    // The plug-in holds the value written last to every parameter.
+    const auto values = host::pluginSideValues (*plugin);
+    for (int index = 0; index < host::numPluginParameters; ++index)
+    {
+        const auto i = static_cast<size_t> (index);
+        ASSERT_TRUE (written[i]) << index;
+        const auto id = host::parameterStringID (index);
+        ASSERT_EQ (values.count (id), 1u) << id;
+        EXPECT_NEAR (values.at (id), host::plainValue (index, lastWritten[i]), 0.01 * host::plainStep (index)) << id;
+    }
+}
+
+// Random normalised values shown as text read back to a value shown the same;
+// any text at all, typed or damaged, reads back to a value from 0 to 1.
+TEST (HostValidation, ParameterTextAndValueFuzzing)
+{
+    const auto plugin = host::createInstance();
+    ASSERT_NE (plugin, nullptr);
+    juce::Random random (8);
+
+    const juce::StringArray awkwardTexts { "", " ", "-", "%", "dB", "nan", "NaN %", "-nan", "inf", "-inf", "Infinity dB",
+                                           "1e39", "-1e39", "1e-45", "0x1p3", "99999999999999999999999999", "٣", "€" };
+    const auto randomText = [&random, &awkwardTexts]
+    {
+        juce::String text;
+        for (int part = random.nextInt (6); --part >= 0;)
+            text << (random.nextBool() ? awkwardTexts[random.nextInt (awkwardTexts.size())]
+                                       : juce::String::charToString (static_cast<juce::juce_wchar> (1 + random.nextInt (0x2FF))));
+        return text;
+    };
+
+    for (int index = 0; index < host::numPluginParameters; ++index)
+    {
+        auto* parameter = host::parameter (*plugin, index);
+        SCOPED_TRACE (host::parameterStringID (index));
+
+        for (int round = 0; round < 200; ++round)
+        {
+            const float value = random.nextFloat();
+            const auto text = parameter->getText (value, 100);
+            const float readBack = parameter->getValueForText (text);
+            ASSERT_GE (readBack, 0.0f) << text;
+            ASSERT_LE (readBack, 1.0f) << text;
+            ASSERT_EQ (parameter->getText (readBack, 100), text) << "from " << value;
+        }
+
+        juce::StringArray texts (awkwardTexts);
+        for (int round = 0; round < 200; ++round)
+            texts.add (randomText());
+
+        juce::StringArray refused;
+        for (const auto& text : texts)
+        {
+            const float readBack = parameter->getValueForText (text);
+            if (! (readBack >= 0.0f && readBack <= 1.0f))
+                refused.add ("\"" + text + "\" gave " + juce::String (readBack));
+        }
+
+        EXPECT_TRUE (refused.isEmpty()) << refused.size() << " texts out of range, among them " << refused[0];
+    }
+}
+
+// Prepared again for another rate and block size without releaseResources in
+// between: the plug-in then plays as a fresh instance prepared for them does.
+TEST (HostValidation, ProcessingWithoutRelease)
+{
+    constexpr double newRate = 96000.0;
+    constexpr int newBlockSize = 256;
+    constexpr int numBlocks = 40;
+
+    const auto plugin = host::createPreparedInstance (juce::AudioChannelSet::stereo(), 44100.0, 512);
+    const auto fresh = host::createPreparedInstance (juce::AudioChannelSet::stereo(), newRate, newBlockSize);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (fresh, nullptr);
+
+    // Silence in blocks of the new size, then a tom, whose pitch and length
+    // depend on the rate.
+    const auto renderTom = [] (juce::AudioPluginInstance& instance)
+    {
+        juce::AudioBuffer<float> output (2, numBlocks * newBlockSize);
+        juce::AudioBuffer<float> block (2, newBlockSize);
+        juce::MidiBuffer midi;
+
+        for (int index = 0; index < 2 * numBlocks; ++index)
+        {
+            midi.clear();
+            if (index == numBlocks)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 45, static_cast<juce::uint8> (100)), 0);
+
+            block.clear();
+            instance.processBlock (block, midi);
+            if (index >= numBlocks)
+                for (int channel = 0; channel < 2; ++channel)
+                    output.copyFrom (channel, (index - numBlocks) * newBlockSize, block, channel, 0, newBlockSize);
+        }
+        return output;
+    };
+
+    host::render (*plugin, 8192);
+    plugin->prepareToPlay (newRate, newBlockSize);
+    EXPECT_EQ (plugin->getSampleRate(), newRate);
+
+    const auto reprepared = renderTom (*plugin);
+    const auto expected = renderTom (*fresh);
+
+    const float peak = expected.getMagnitude (0, expected.getNumSamples());
+    ASSERT_GT (peak, 0.01f);
+
+    float largestDifference = 0.0f;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < expected.getNumSamples(); ++i)
+            largestDifference = std::max (largestDifference, std::abs (reprepared.getSample (channel, i) - expected.getSample (channel, i)));
+
+    EXPECT_LT (largestDifference, 1.0e-4f * peak);
+}
+
+// A host restoring a project on a worker thread while the plug-in's window is
+// open: the last state set is what the plug-in and the host end up with.
+TEST (HostValidation, StateSetOnABackgroundThreadWhileTheEditorIsOpen)
+{
+    const auto plugin = host::createPreparedInstance();
+    ASSERT_NE (plugin, nullptr);
+
+    // Two states: the defaults, and every parameter moved.
+    juce::MemoryBlock first;
+    plugin->getStateInformation (first);
+    for (int index = 0; index < host::numPluginParameters; ++index)
+        host::parameter (*plugin, index)->setValueNotifyingHost (0.1f + 0.03f * static_cast<float> (index));
+    host::letPluginCatchUp (*plugin);
+    juce::MemoryBlock second;
+    plugin->getStateInformation (second);
+    std::vector<juce::String> secondTexts;
+    for (int index = 0; index < host::numPluginParameters; ++index)
+        secondTexts.push_back (host::parameter (*plugin, index)->getCurrentValueAsText());
+    plugin->setStateInformation (first.getData(), static_cast<int> (first.getSize()));
+    host::letPluginCatchUp (*plugin);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    const host::EditorWindow window (*editor);
+    ASSERT_TRUE (window.waitUntilDrawn());
+
+    constexpr int numRestores = 40;
+    std::atomic<int> restores { 0 };
+    std::thread worker ([&]
+    {
+        for (int round = 0; round < numRestores; ++round)
+        {
+            const auto& state = round % 2 == 0 ? first : second;
+            plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+            ++restores;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    });
+
+    if (! pumpUntil ([&restores] { return restores.load() == numRestores; }, std::chrono::seconds (120)))
+    {
+        // A stuck worker cannot be joined: end here rather than hang.
+        std::fprintf (stderr, "state restores stuck after %d of %d\n", restores.load(), numRestores);
+        std::abort();
+    }
+    worker.join();
+
+    host::letPluginCatchUp (*plugin);
+    EXPECT_EQ (host::componentState (*plugin), host::componentState (second));
+    for (int index = 0; index < host::numPluginParameters; ++index)
+        EXPECT_EQ (host::parameter (*plugin, index)->getCurrentValueAsText(), secondTexts[static_cast<size_t> (index)]) << index;
+    EXPECT_EQ (unexpectedXErrorCount(), 0);
+}
+
+// A host's audio thread writing automation between blocks while the message
+// thread moves parameters too (the editor open): afterwards the plug-in holds
+// whatever was written last.
+TEST (HostValidation, ParametersSetFromTheMessageAndAudioThreadsAtOnce)
+{
+    const auto plugin = host::createPreparedInstance();
+    ASSERT_NE (plugin, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    const host::EditorWindow window (*editor);
+    ASSERT_TRUE (window.waitUntilDrawn());
+
+    std::atomic<long> nonFinite { 0 };
+    {
+        juce::Random audioRandom (9);
+        juce::AudioBuffer<float> buffer (2, host::blockSize);
+        juce::MidiBuffer midi;
+
+        BackgroundLoop audio ([&]
+        {
+            for (int change = 0; change < 4; ++change)
+                host::parameter (*plugin, audioRandom.nextInt (host::numPluginParameters))->setValue (audioRandom.nextFloat());
+
+            midi.clear();
+            strikeEveryVoice (midi, audioRandom, host::blockSize);
+            buffer.clear();
+            plugin->processBlock (buffer, midi);
+
+            host::SampleFaults faults;
+            faults.inspect (buffer);
+            nonFinite += faults.nonFinite + faults.subnormal;
+        });
+
+        juce::Random messageRandom (10);
+        const auto end = Clock::now() + std::chrono::seconds (3);
+        while (Clock::now() < end)
+        {
+            for (int change = 0; change < 4; ++change)
+                host::parameter (*plugin, messageRandom.nextInt (host::numPluginParameters))->setValueNotifyingHost (messageRandom.nextFloat());
+            host::pumpMessages (5);
+        }
+
+        audio.stop();
+        EXPECT_GT (audio.rounds.load(), 10);
+    }
+
+    EXPECT_EQ (nonFinite.load(), 0);
+    EXPECT_TRUE (host::savedStateHoldsNewValues (*plugin));
+}
+
+// Some hosts send a block longer than the size they announced. JUCE 7.0.5's
+// VST3 wrapper, which the bundle is built with, renders every block into a
+// scratch buffer sized to the announced maximum, so such a block overruns the
+// heap inside the wrapper before and after processBlock is called. Disabled
+// until the wrapper is fixed; run with --gtest_also_run_disabled_tests.
+TEST (HostValidation, DISABLED_BlockLargerThanAnnounced)
+{
+    constexpr int announced = 256;
+
+    for (const int numSamples : { 1024, 4096 })
+    {
+        SCOPED_TRACE (numSamples);
+        const auto plugin = host::createPreparedInstance (juce::AudioChannelSet::stereo(), host::sampleRate, announced);
+        ASSERT_NE (plugin, nullptr);
+
+        // The drive stage's first sample is not zero; after one block of
+        // silence nothing but exact zeros comes out until a note.
+        juce::AudioBuffer<float> buffer (2, announced);
+        juce::MidiBuffer midi;
+        plugin->processBlock (buffer, midi);
+
+        const int notePosition = numSamples - 200;
+        buffer.setSize (2, numSamples);
+        buffer.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36, static_cast<juce::uint8> (100)), notePosition);
+        plugin->processBlock (buffer, midi);
+
+        host::SampleFaults faults;
+        faults.inspect (buffer);
+        EXPECT_EQ (faults.nonFinite, 0);
+        EXPECT_EQ (faults.subnormal, 0);
+        EXPECT_EQ (buffer.getMagnitude (0, notePosition), 0.0f);
+        EXPECT_GT (buffer.getMagnitude (notePosition, numSamples - notePosition), 0.01f);
+    }
+}
