@@ -161,8 +161,16 @@ namespace host
 
     ::testing::AssertionResult savedStateHoldsNewValues (juce::AudioPluginInstance& plugin)
     {
-        // Whatever program change or restore is still on its way lands first.
-        letPluginCatchUp (plugin);
+        // Whatever program change or restore is still on its way lands first:
+        // the plug-in's values have to stay the same for a few rounds.
+        auto previous = pluginSideValues (plugin);
+        for (int round = 0, quietRounds = 0; round < 50 && quietRounds < 3; ++round)
+        {
+            letPluginCatchUp (plugin);
+            auto current = pluginSideValues (plugin);
+            quietRounds = current == previous ? quietRounds + 1 : 0;
+            previous = std::move (current);
+        }
 
         // 0.04, 0.08, ... 0.88 for the 0..1 parameters; volume at the middle
         // of its travel, -10 dB.
