@@ -8,6 +8,8 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wzero-a
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstunits.h>
 #include <pluginterfaces/vst/vsttypes.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
@@ -211,4 +213,64 @@ TEST (HostFactory, ComponentNamesItsController)
     ASSERT_EQ (module.factory->createInstance (controllerTUID, Steinberg::Vst::IEditController::iid, &controller), Steinberg::kResultOk);
     const Released<Steinberg::Vst::IEditController> editController (static_cast<Steinberg::Vst::IEditController*> (controller));
     EXPECT_NE (editController.get(), nullptr);
+}
+
+// A host that does not use JUCE finds the programs as one program list on the
+// controller, once component and controller are connected.
+TEST (HostFactory, ControllerPublishesTheFactoryPresetsProgramList)
+{
+    const PluginModule module;
+    ASSERT_NE (module.factory, nullptr);
+
+    const auto create = [&module] (const ClassID& classID, const Steinberg::TUID interfaceID) -> void*
+    {
+        Steinberg::TUID tuid;
+        std::memcpy (tuid, classID.data(), sizeof (tuid));
+        void* created = nullptr;
+        module.factory->createInstance (tuid, interfaceID, &created);
+        return created;
+    };
+
+    const Released<Steinberg::Vst::IComponent> component (static_cast<Steinberg::Vst::IComponent*> (create (componentClassID, Steinberg::Vst::IComponent::iid)));
+    const Released<Steinberg::Vst::IEditController> controller (static_cast<Steinberg::Vst::IEditController*> (create (controllerClassID, Steinberg::Vst::IEditController::iid)));
+    ASSERT_NE (component.get(), nullptr);
+    ASSERT_NE (controller.get(), nullptr);
+    ASSERT_EQ (component->initialize (nullptr), Steinberg::kResultOk);
+    ASSERT_EQ (controller->initialize (nullptr), Steinberg::kResultOk);
+
+    const auto connectionOf = [] (FUnknown* object)
+    {
+        void* connection = nullptr;
+        object->queryInterface (Steinberg::Vst::IConnectionPoint::iid, &connection);
+        return Released<Steinberg::Vst::IConnectionPoint> (static_cast<Steinberg::Vst::IConnectionPoint*> (connection));
+    };
+    const auto componentConnection = connectionOf (component.get());
+    const auto controllerConnection = connectionOf (controller.get());
+    ASSERT_NE (componentConnection.get(), nullptr);
+    ASSERT_NE (controllerConnection.get(), nullptr);
+    componentConnection->connect (controllerConnection.get());
+    controllerConnection->connect (componentConnection.get());
+
+    void* unitInfoPointer = nullptr;
+    ASSERT_EQ (controller->queryInterface (Steinberg::Vst::IUnitInfo::iid, &unitInfoPointer), Steinberg::kResultOk);
+    const Released<Steinberg::Vst::IUnitInfo> unitInfo (static_cast<Steinberg::Vst::IUnitInfo*> (unitInfoPointer));
+
+    ASSERT_EQ (unitInfo->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (unitInfo->getProgramListInfo (0, list), Steinberg::kResultOk);
+    EXPECT_EQ (fromUTF16 (list.name), "Factory Presets");
+    ASSERT_EQ (list.programCount, 4);
+
+    const char* names[] { "808 Kit", "909 Punch", "Deep Sub", "Tight & Dry" };
+    for (int i = 0; i < 4; ++i)
+    {
+        Steinberg::Vst::String128 name {};
+        ASSERT_EQ (unitInfo->getProgramName (list.id, i, name), Steinberg::kResultOk);
+        EXPECT_EQ (fromUTF16 (name), names[i]);
+    }
+
+    componentConnection->disconnect (controllerConnection.get());
+    controllerConnection->disconnect (componentConnection.get());
+    controller->terminate();
+    component->terminate();
 }
