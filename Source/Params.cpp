@@ -2,7 +2,9 @@
 
 #include "Drum.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -69,12 +71,15 @@ juce::String decibelText (float value, int)
 
 namespace
 {
-    // The leading number of a typed text, as the framework reads it; "nan" reads
-    // as 0 like any other text without a number, so it cannot reach the engine.
+    // The leading number of a typed text ("50 %" gives 50), read the same way
+    // whatever the locale. A text without a usable number, "nan" included,
+    // reads as 0, so it cannot reach the engine.
     float typedNumber (const juce::String& text)
     {
-        const float number = text.trim().getFloatValue();
-        return std::isnan (number) ? 0.0f : number;
+        const std::string digits = text.trim().trimCharactersAtStart ("+").toStdString();
+        double number = 0.0;
+        std::from_chars (digits.data(), digits.data() + digits.size(), number);
+        return std::isnan (number) ? 0.0f : static_cast<float> (number);
     }
 }
 

@@ -114,7 +114,7 @@ TEST (Params, TypedPercentTextIsReadAsShown)
     ZabroProcessor processor;
     auto& level = parameter (processor, 0);
 
-    for (const char* typed : { "50", "50 %", "50%", " 50 % " })
+    for (const char* typed : { "50", "50 %", "50%", " 50 % ", "+50", "50.0" })
     {
         level.setValueNotifyingHost (level.getValueForText (typed));
         EXPECT_FLOAT_EQ (level.convertFrom0to1 (level.getValue()), 0.5f) << typed;
@@ -131,7 +131,7 @@ TEST (Params, TypedPercentTextIsReadAsShown)
 
     // Texts without a usable number never produce a value outside the range.
     for (auto* p : processor.getParameters())
-        for (const char* typed : { "nan", "-nan %", "abc", "", "inf", "-inf dB", "1e40" })
+        for (const char* typed : { "nan", "-nan %", "abc", "", "inf", "-inf dB", "1e40", "39999999999999999999999", "1e-400" })
         {
             const float normalised = p->getValueForText (typed);
             EXPECT_TRUE (normalised >= 0.0f && normalised <= 1.0f) << p->getName (30) << " from " << typed;

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs the unit and host-level tests under AddressSanitizer + UndefinedBehaviorSanitizer
+# (with leak checking), and the concurrency tests under ThreadSanitizer.
+# Each sanitizer builds JUCE once in its own tree (build/asan, build/tsan).
+# The Standalone tests are left to the plain run: at exit the app reports the
+# leaks of the JACK client library, which JUCE loads and unloads at run time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan
+
+cmake --preset tsan
+cmake --build --preset tsan --target Zabro_VST3 zabro_host_tests
+ctest --preset tsan
