@@ -93,8 +93,10 @@ void Saturator::processChannel (float* samples, int numSamples, Slot& slot) noex
 
 // inputs[0] and antiderivatives[0] hold the slot's previous sample; the
 // chunk's own follow from index 1. Compiled twice, for AVX2 and for plain
-// x86-64, the processor choosing when the library is loaded.
-#if defined (__x86_64__)
+// x86-64, the processor choosing when the library is loaded. Not under
+// ThreadSanitizer, whose instrumented resolver would run before the runtime
+// is ready and crash the host while it loads the plug-in.
+#if defined (__x86_64__) && ! defined (__SANITIZE_THREAD__)
 __attribute__ ((target_clones ("avx2", "default")))
 #endif
 void Saturator::processChunk (float* samples, int numSamples, Slot& slot) noexcept
