@@ -2,8 +2,9 @@
 # Runs the unit and host-level tests under AddressSanitizer + UndefinedBehaviorSanitizer
 # (with leak checking), and the concurrency tests under ThreadSanitizer.
 # Each sanitizer builds JUCE once in its own tree (build/asan, build/tsan).
-# The Standalone tests are left to the plain run: at exit the app reports the
-# leaks of the JACK client library, which JUCE loads and unloads at run time.
+# The Standalone tests are left to the plain run: at exit JUCE unloads the X
+# libraries it loaded at run time, and the leak checker then reports what they
+# still held.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
