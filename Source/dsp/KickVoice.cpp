@@ -32,7 +32,7 @@ void KickVoice::renderFilterInput (float* input, int numSamples) noexcept
     }
 
     float sweeps[chunkCapacity], amplitudes[chunkCapacity], clicks[chunkCapacity];
-    double increments[chunkCapacity], angles[chunkCapacity] {}, sines[chunkCapacity];
+    double sines[chunkCapacity];
 
     float sweep = pitchEnvelope, a = amplitude, c = click;
     for (int i = 0; i < numSamples; ++i)
@@ -48,15 +48,7 @@ void KickVoice::renderFilterInput (float* input, int numSamples) noexcept
     amplitude = a;
     click = c;
 
-    for (int i = 0; i < numSamples; ++i)
-        increments[i] = (static_cast<double> (sweeps[i]) * sweepDepth + 1.0) * static_cast<double> (frequency) / sampleRate;
-
-    double p = phase;
-    for (int i = 0; i < numSamples; ++i)
-        angles[i] = twoPi * advancePhase (p, increments[i]);
-    phase = p;
-
-    vectorMaths::sin (angles, sines, numSamples);
+    sweptSines (sweeps, sweepDepth, frequency, sampleRate, phase, sines, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
         input[i] = static_cast<float> (sines[i]) * amplitudes[i] + clicks[i];

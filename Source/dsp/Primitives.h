@@ -81,3 +81,23 @@ inline double advancePhase (double& phase, double increment) noexcept
         phase -= 1.0;
     return phase;
 }
+
+// The sines of an oscillator swept by an envelope, over a chunk: sample i runs
+// at (sweeps[i] * sweepDepth + 1) * frequency, its phase advancing and wrapping
+// as advancePhase does. The divisions and sines run a vector at a time;
+// `sines` must hold chunkCapacity elements.
+inline void sweptSines (const float* sweeps, double sweepDepth, float frequency, double sampleRate,
+                        double& phase, double* sines, int numSamples) noexcept
+{
+    double increments[chunkCapacity], angles[chunkCapacity] {};
+
+    for (int i = 0; i < numSamples; ++i)
+        increments[i] = (static_cast<double> (sweeps[i]) * sweepDepth + 1.0) * static_cast<double> (frequency) / sampleRate;
+
+    double p = phase;
+    for (int i = 0; i < numSamples; ++i)
+        angles[i] = twoPi * advancePhase (p, increments[i]);
+    phase = p;
+
+    vectorMaths::sin (angles, sines, numSamples);
+}

@@ -27,7 +27,7 @@ void TomVoice::render (float* out, int numSamples) noexcept
     }
 
     float sweeps[chunkCapacity], amplitudes[chunkCapacity];
-    double increments[chunkCapacity], angles[chunkCapacity] {}, sines[chunkCapacity];
+    double sines[chunkCapacity];
 
     float sweep = pitchEnvelope, a = amplitude;
     for (int i = 0; i < numSamples; ++i)
@@ -40,15 +40,7 @@ void TomVoice::render (float* out, int numSamples) noexcept
     pitchEnvelope = sweep;
     amplitude = a;
 
-    for (int i = 0; i < numSamples; ++i)
-        increments[i] = (static_cast<double> (sweeps[i]) * sweepDepth + 1.0) * static_cast<double> (frequency) / sampleRate;
-
-    double p = phase;
-    for (int i = 0; i < numSamples; ++i)
-        angles[i] = twoPi * advancePhase (p, increments[i]);
-    phase = p;
-
-    vectorMaths::sin (angles, sines, numSamples);
+    sweptSines (sweeps, sweepDepth, frequency, sampleRate, phase, sines, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
         out[i] = static_cast<float> (sines[i]) * amplitudes[i];
