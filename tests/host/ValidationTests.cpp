@@ -510,12 +510,9 @@ TEST (HostValidation, ParametersSetFromTheMessageAndAudioThreadsAtOnce)
     EXPECT_TRUE (host::savedStateHoldsNewValues (*plugin));
 }
 
-// Some hosts send a block longer than the size they announced. JUCE 7.0.5's
-// VST3 wrapper, which the bundle is built with, renders every block into a
-// scratch buffer sized to the announced maximum, so such a block overruns the
-// heap inside the wrapper before and after processBlock is called. Disabled
-// until the wrapper is fixed; run with --gtest_also_run_disabled_tests.
-TEST (HostValidation, DISABLED_BlockLargerThanAnnounced)
+// Some hosts send a block longer than the size they announced. The whole
+// block is rendered: silence up to the note, the kick after it.
+TEST (HostValidation, BlockLargerThanAnnounced)
 {
     constexpr int announced = 256;
 

@@ -1,0 +1,51 @@
+# zabro_fix_vst3_scratch_buffer(<target>)
+#
+# JUCE 7.0.5's VST3 wrapper renders every block into scratch channels sized to
+# the maximum block size the host announced in setupProcessing. A host that
+# then sends a longer block makes the plug-in write, and the wrapper copy back,
+# past the end of those channels. <target>'s copy of the wrapper is compiled
+# against a copy of juce_VST3Common.h whose scratch channels grow to the length
+# of such a block first (an allocation on the audio thread, made only for a
+# host that breaks its own announcement, instead of a heap overrun).
+#
+# A JUCE whose header no longer holds the faulty code is used as it is; the
+# host-level test of an over-long block tells whether that JUCE still needs a
+# fix.
+function(zabro_fix_vst3_scratch_buffer target)
+    set(header "juce_audio_processors/format_types/juce_VST3Common.h")
+    set(original "${JUCE_MODULES_DIR}/${header}")
+    set(overrideRoot "${CMAKE_CURRENT_BINARY_DIR}/juce-overrides")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
+
+    file(READ "${original}" text)
+
+    set(scratchMember "    auto* getNextChannelBuffer() { return buffer.getWritePointer (channelCounter++); }\n")
+    set(mappedBufferStart "        scratchBuffer.clear();\n        channels.clear();\n")
+    string(FIND "${text}" "${scratchMember}" scratchAt)
+    string(FIND "${text}" "${mappedBufferStart}" mappedAt)
+
+    if(scratchAt EQUAL -1 OR mappedAt EQUAL -1)
+        message(STATUS "JUCE's VST3 scratch buffer is used unchanged (${original} differs from 7.0.5)")
+        return()
+    endif()
+
+    string(REPLACE "${scratchMember}"
+        "${scratchMember}\n    void ensureLength (int numSamples)\n    {\n        if (numSamples > buffer.getNumSamples())\n            buffer.setSize (buffer.getNumChannels(), numSamples);\n    }\n"
+        text "${text}")
+    string(REPLACE "${mappedBufferStart}"
+        "        scratchBuffer.ensureLength ((int) data.numSamples);\n${mappedBufferStart}"
+        text "${text}")
+
+    # Rewritten only when it changes, so that a new configure run does not
+    # rebuild the wrapper.
+    set(copy "${overrideRoot}/${header}")
+    set(previous "")
+    if(EXISTS "${copy}")
+        file(READ "${copy}" previous)
+    endif()
+    if(NOT previous STREQUAL text)
+        file(WRITE "${copy}" "${text}")
+    endif()
+
+    target_include_directories(${target} BEFORE PRIVATE "${overrideRoot}")
+endfunction()
