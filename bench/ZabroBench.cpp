@@ -1,8 +1,11 @@
 // Measures the engine as a share of one core (CPU time divided by the audio
-// time rendered) for a busy kit and an idle instance, and the cost of painting
-// the whole editor window in the software renderer.
+// time rendered) for a busy kit and an idle instance, what the recursions that
+// an idle instance must keep running cost on their own, and the cost of
+// painting the whole editor window in the software renderer.
 
 #include "PluginProcessor.h"
+#include "dsp/BiquadBank.h"
+#include "dsp/HatVoice.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -113,6 +116,85 @@ namespace
                 juce::String (corePercent, 3).toStdString() + " % of one core");
     }
 
+    // The recursions an idle instance cannot skip, each measured alone at
+    // 48 kHz: every sample waits on the one before, so their cost is set by
+    // the latency of each step rather than by the amount of arithmetic.
+    constexpr double floorRate = 48000.0;
+
+    template <typename RenderChunk>
+    void measureRecursion (benchmark::State& state, const std::string& name, RenderChunk&& renderChunk)
+    {
+        const auto cpuStart = threadCpuSeconds();
+        for (auto _ : state)
+            renderChunk();
+        const auto cpuSeconds = threadCpuSeconds() - cpuStart;
+
+        const auto audioSeconds = static_cast<double> (state.iterations()) * maxChunkLength / floorRate;
+        const auto corePercent = 100.0 * cpuSeconds / audioSeconds;
+        state.counters["core_percent"] = corePercent;
+        report (name + " 48k", juce::String (corePercent, 4).toStdString() + " % of one core");
+    }
+
+    // Both hats' twelve square oscillators, stepped as the engine steps them.
+    __attribute__ ((target ("avx2"))) void stepHatOscillators (HatVoice::OscillatorPair& hats, float* squares) noexcept
+    {
+        for (int i = 0; i < maxChunkLength; ++i)
+            hats.next (squares[i], squares[chunkCapacity + i]);
+    }
+
+    void hatOscillators (benchmark::State& state)
+    {
+        if (! __builtin_cpu_supports ("avx2"))
+        {
+            state.SkipWithError ("needs AVX2");
+            return;
+        }
+
+        HatVoice closedHat = HatVoice::closed(), openHat = HatVoice::open();
+        for (auto* hat : { &closedHat, &openHat })
+        {
+            hat->prepare (floorRate);
+            hat->setParameters (0.5f, 0.5f);
+        }
+
+        float squares[2 * chunkCapacity];
+        measureRecursion (state, "idle floor: hat oscillators", [&]
+        {
+            HatVoice::OscillatorPair hats (closedHat, openHat);
+            stepHatOscillators (hats, squares);
+            hats.store();
+            benchmark::DoNotOptimize (squares);
+        });
+    }
+
+    // The engine's six filters side by side, as it runs them: the ones on
+    // raw noise (snare, clap, rim), the hats' high-passes and the kick's.
+    void filters (benchmark::State& state)
+    {
+        constexpr int numSections = 6;
+        Biquad sectionState[numSections];
+        for (auto& filter : sectionState)
+            filter.setBandPass (3000.0, floorRate, 2.0);
+
+        float inputs[numSections][chunkCapacity], outputs[numSections][chunkCapacity];
+        std::uint32_t noiseState = 1;
+        for (auto& row : inputs)
+            fillNoise (noiseState, row, maxChunkLength);
+
+        Biquad* const sections[numSections] { &sectionState[0], &sectionState[1], &sectionState[2],
+                                              &sectionState[3], &sectionState[4], &sectionState[5] };
+        float* const sectionOutputs[numSections] { outputs[0], outputs[1], outputs[2], outputs[3], outputs[4], outputs[5] };
+        measureRecursion (state, "idle floor: six filters", [&]
+        {
+            BiquadBank::process (sections, [&inputs] (int i, float* x)
+            {
+                for (int k = 0; k < numSections; ++k)
+                    x[k] = inputs[k][i];
+            }, sectionOutputs, maxChunkLength);
+            benchmark::DoNotOptimize (outputs);
+        });
+    }
+
     void paintEditor (benchmark::State& state)
     {
         ZabroProcessor processor;
@@ -155,6 +237,8 @@ namespace
                     benchmark->Args ({ rate, block });
         }
 
+        benchmark::RegisterBenchmark ("idle-floor/hat-oscillators", hatOscillators)->Unit (benchmark::kNanosecond);
+        benchmark::RegisterBenchmark ("idle-floor/filters", filters)->Unit (benchmark::kNanosecond);
         benchmark::RegisterBenchmark ("editor/paint", paintEditor)->Unit (benchmark::kMillisecond);
     }
 }
