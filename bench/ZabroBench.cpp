@@ -76,6 +76,23 @@ namespace
         juce::int64 position = 0;
     };
 
+    // Runs render once per benchmark iteration, each rendering samplesPerRender
+    // samples at sampleRate, and reports CPU time over audio time.
+    template <typename Render>
+    void measureShareOfCore (benchmark::State& state, const std::string& summaryName, double sampleRate,
+                             int samplesPerRender, int decimals, Render&& render)
+    {
+        const auto cpuStart = threadCpuSeconds();
+        for (auto _ : state)
+            render();
+        const auto cpuSeconds = threadCpuSeconds() - cpuStart;
+
+        const auto audioSeconds = static_cast<double> (state.iterations()) * samplesPerRender / sampleRate;
+        const auto corePercent = 100.0 * cpuSeconds / audioSeconds;
+        state.counters["core_percent"] = corePercent;
+        report (summaryName, juce::String (corePercent, decimals).toStdString() + " % of one core");
+    }
+
     void measureEngine (benchmark::State& state, const std::string& label, bool busy)
     {
         const auto sampleRate = static_cast<double> (state.range (0));
@@ -98,22 +115,14 @@ namespace
         }
         midi.clear();
 
-        const auto cpuStart = threadCpuSeconds();
-        for (auto _ : state)
+        measureShareOfCore (state, label + " " + rateText (sampleRate) + "/" + std::to_string (blockSize),
+                            sampleRate, blockSize, 3, [&]
         {
             if (busy)
                 groove.fill (midi, blockSize);
             processor.processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        }
-        const auto cpuSeconds = threadCpuSeconds() - cpuStart;
-
-        const auto audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
-        const auto corePercent = 100.0 * cpuSeconds / audioSeconds;
-        state.counters["core_percent"] = corePercent;
-
-        report (label + " " + rateText (sampleRate) + "/" + std::to_string (blockSize),
-                juce::String (corePercent, 3).toStdString() + " % of one core");
+        });
     }
 
     // The recursions an idle instance cannot skip, each measured alone at
@@ -124,15 +133,7 @@ namespace
     template <typename RenderChunk>
     void measureRecursion (benchmark::State& state, const std::string& name, RenderChunk&& renderChunk)
     {
-        const auto cpuStart = threadCpuSeconds();
-        for (auto _ : state)
-            renderChunk();
-        const auto cpuSeconds = threadCpuSeconds() - cpuStart;
-
-        const auto audioSeconds = static_cast<double> (state.iterations()) * maxChunkLength / floorRate;
-        const auto corePercent = 100.0 * cpuSeconds / audioSeconds;
-        state.counters["core_percent"] = corePercent;
-        report (name + " 48k", juce::String (corePercent, 4).toStdString() + " % of one core");
+        measureShareOfCore (state, name + " 48k", floorRate, maxChunkLength, 4, renderChunk);
     }
 
     // Both hats' twelve square oscillators, stepped as the engine steps them.
