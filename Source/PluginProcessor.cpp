@@ -16,7 +16,12 @@ juce::AudioProcessor::BusesProperties ZabroProcessor::busesProperties()
 }
 
 ZabroProcessor::ZabroProcessor()
-    : juce::AudioProcessor (busesProperties()),
+    : ZabroProcessor (busesProperties())
+{
+}
+
+ZabroProcessor::ZabroProcessor (const BusesProperties& buses)
+    : juce::AudioProcessor (buses),
       apvts (*this, nullptr, "PARAMETERS", Params::createLayout()),
       engine (parameterSources())
 {
@@ -50,27 +55,29 @@ void ZabroProcessor::prepareToPlay (double sampleRate, int)
 
 void ZabroProcessor::releaseResources() {}
 
-// The engine's mix goes to the output's channels (one or two); whatever else
-// the buffer holds is cleared.
 void ZabroProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    const int numSamples = buffer.getNumSamples();
-    const int numChannels = buffer.getNumChannels();
-    const int mixChannels = std::min (numChannels, getTotalNumOutputChannels() >= 2 ? 2 : 1);
+    const auto outputs = engineOutputs (buffer);
+    for (int ch = outputs.numChannels(); ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    engine.process (outputs, buffer.getNumSamples(), midi);
+    meterValues[1].store (engine.mixPeak(), std::memory_order_relaxed);
+}
+
+// The mix on the output's channels (one or two).
+DrumEngine::Outputs ZabroProcessor::engineOutputs (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int mixChannels = std::min (buffer.getNumChannels(), getTotalNumOutputChannels() >= 2 ? 2 : 1);
 
     DrumEngine::Outputs outputs;
     if (mixChannels > 0)
         outputs.mix.left = buffer.getWritePointer (0);
     if (mixChannels > 1)
         outputs.mix.right = buffer.getWritePointer (1);
-
-    for (int ch = mixChannels; ch < numChannels; ++ch)
-        buffer.clear (ch, 0, numSamples);
-
-    engine.process (outputs, numSamples, midi);
-    meterValues[1].store (engine.mixPeak(), std::memory_order_relaxed);
+    return outputs;
 }
 
 double ZabroProcessor::getTailLengthSeconds() const { return tailSeconds; }
@@ -138,9 +145,4 @@ bool ZabroProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     const auto output = layouts.outputBuses.isEmpty() ? juce::AudioChannelSet::disabled()
                                                        : layouts.outputBuses.getReference (0);
     return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new ZabroProcessor();
 }

@@ -56,6 +56,13 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
 
+protected:
+    explicit ZabroProcessor (const BusesProperties& buses);
+
+    // Where the engine renders this block: OSK ZABRO's output takes the mix.
+    // The channels are a leading part of the buffer's; the rest is cleared.
+    virtual DrumEngine::Outputs engineOutputs (juce::AudioBuffer<float>& buffer) noexcept;
+
 private:
     DrumEngine engine;
     std::array<std::atomic<float>, 3> meterValues {};

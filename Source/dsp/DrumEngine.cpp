@@ -49,6 +49,12 @@ namespace
     }
 }
 
+int DrumEngine::Outputs::numChannels() const noexcept
+{
+    float* channels[maxOutputChannels];
+    return channelsOf (*this, channels);
+}
+
 DrumEngine::DrumEngine (const ParameterSources& sources) noexcept
     : parameters (sources)
 {

@@ -43,6 +43,8 @@ public:
     {
         Output mix;
         std::array<Output, Drum::numVoices> voices {};
+
+        int numChannels() const noexcept;
     };
 
     explicit DrumEngine (const ParameterSources& sources) noexcept;

@@ -1,0 +1,7 @@
+#include "ZabroMultiProcessor.h"
+
+// The plug-in formats' wrappers make their processor here.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZabroMultiProcessor();
+}
