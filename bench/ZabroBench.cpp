@@ -1,9 +1,11 @@
 // Measures the engine as a share of one core (CPU time divided by the audio
-// time rendered) for a busy kit and an idle instance, what the recursions that
-// an idle instance must keep running cost on their own, and the cost of
-// painting the whole editor window in the software renderer.
+// time rendered) for a busy kit and an idle instance, of OSK ZABRO and of OSK
+// ZABRO Multi with all its outputs; what the recursions that an idle instance
+// must keep running cost on their own; and the cost of painting the whole
+// editor window in the software renderer.
 
 #include "PluginProcessor.h"
+#include "ZabroMultiProcessor.h"
 #include "dsp/BiquadBank.h"
 #include "dsp/HatVoice.h"
 
@@ -93,16 +95,18 @@ namespace
         report (summaryName, juce::String (corePercent, decimals).toStdString() + " % of one core");
     }
 
+    // OSK ZABRO's stereo output, or every stereo output of OSK ZABRO Multi.
+    template <typename Processor>
     void measureEngine (benchmark::State& state, const std::string& label, bool busy)
     {
         const auto sampleRate = static_cast<double> (state.range (0));
         const auto blockSize = static_cast<int> (state.range (1));
 
-        ZabroProcessor processor;
+        Processor processor;
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
 
-        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), blockSize);
         juce::MidiBuffer midi;
         BusyGroove groove (sampleRate);
 
@@ -225,18 +229,25 @@ namespace
                     + juce::String (corePercentAt15, 1).toStdString() + " % of one core at 15 paints per second");
     }
 
-    void registerBenchmarks()
+    template <typename Processor>
+    void registerEngineBenchmarks (const std::string& group, const std::string& summaryPrefix)
     {
         for (const auto busy : { true, false })
         {
-            const std::string label = busy ? "busy" : "idle";
-            auto* benchmark = benchmark::RegisterBenchmark (("engine/" + label).c_str(),
-                                                            [label, busy] (benchmark::State& state) { measureEngine (state, label, busy); });
+            const std::string label = summaryPrefix + (busy ? "busy" : "idle");
+            auto* benchmark = benchmark::RegisterBenchmark ((group + "/" + (busy ? "busy" : "idle")).c_str(),
+                                                            [label, busy] (benchmark::State& state) { measureEngine<Processor> (state, label, busy); });
             benchmark->ArgNames ({ "rate", "block" })->Unit (benchmark::kMicrosecond);
             for (const auto rate : { 44100, 48000, 96000 })
                 for (const auto block : { 64, 512 })
                     benchmark->Args ({ rate, block });
         }
+    }
+
+    void registerBenchmarks()
+    {
+        registerEngineBenchmarks<ZabroProcessor> ("engine", "");
+        registerEngineBenchmarks<ZabroMultiProcessor> ("engine-multi", "multi ");
 
         benchmark::RegisterBenchmark ("idle-floor/hat-oscillators", hatOscillators)->Unit (benchmark::kNanosecond);
         benchmark::RegisterBenchmark ("idle-floor/filters", filters)->Unit (benchmark::kNanosecond);
@@ -256,7 +267,7 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::cout << "\nSummary (CPU time / audio time rendered, stereo):\n";
+    std::cout << "\nSummary (CPU time / audio time rendered; multi: all eight outputs stereo):\n";
     for (const auto& [name, figure] : summary)
         std::cout << "  " << name << ": " << figure << "\n";
 
