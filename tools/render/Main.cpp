@@ -1,9 +1,12 @@
-// zabro-render: renders MIDI through OSK ZABRO into a WAV file.
+// zabro-render: renders MIDI through OSK ZABRO into a WAV file, or through
+// OSK ZABRO Multi into a WAV file per output.
 
 #include "MidiSource.h"
 #include "OutputFiles.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
+#include "StemFiles.h"
+#include "ZabroMultiProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,13 +14,54 @@
 
 namespace
 {
+    // The mix in one WAV file, or with --stems every output of OSK ZABRO Multi
+    // in a file of its own.
+    class AudioFiles
+    {
+    public:
+        AudioFiles (const RenderOptions& options, const RenderFormat& format)
+        {
+            if (options.stemsDirectory != juce::File())
+                stems = std::make_unique<StemFiles> (options.stemsDirectory, format.sampleRate, format.channels, options.floatFormat);
+            else
+                wav = std::make_unique<WavFileOutput> (options.output, format.sampleRate, format.channels, options.floatFormat);
+        }
+
+        void write (const juce::AudioBuffer<float>& block)
+        {
+            if (stems != nullptr)
+                stems->write (block);
+            else
+                wav->write (block);
+        }
+
+        void finishAndCommit()
+        {
+            if (stems != nullptr)
+                stems->finishAndCommit();
+            else
+                wav->finishAndCommit();
+        }
+
+    private:
+        std::unique_ptr<WavFileOutput> wav;
+        std::unique_ptr<StemFiles> stems;
+    };
+
+    std::unique_ptr<ZabroProcessor> makeProcessor (const RenderOptions& options)
+    {
+        if (options.stemsDirectory != juce::File())
+            return std::make_unique<ZabroMultiProcessor>();
+        return std::make_unique<ZabroProcessor>();
+    }
+
     void run (const RenderOptions& options)
     {
-        ZabroProcessor processor;
-        applySettings (processor, options);
+        const auto processor = makeProcessor (options);
+        applySettings (*processor, options);
 
         const auto source = options.input == juce::File() ? demoGroove() : loadMidiFile (options.input);
-        const auto seconds = options.lengthSeconds.value_or (source.lengthSeconds + processor.getTailLengthSeconds());
+        const auto seconds = options.lengthSeconds.value_or (source.lengthSeconds + processor->getTailLengthSeconds());
         if (seconds > maximumLengthSeconds)
             throw RenderError ("the input is too long: " + juce::String (seconds, 1) + " s (at most "
                                + juce::String (maximumLengthSeconds) + " s)");
@@ -26,17 +70,18 @@ namespace
                                     juce::jmax<juce::int64> (1, std::llround (seconds * options.sampleRate)),
                                     options.preroll ? std::llround (prerollSeconds * options.sampleRate) : 0 };
 
-        // Both files are opened before rendering so that an unwritable path fails at once.
-        WavFileOutput wav (options.output, format.sampleRate, format.channels, options.floatFormat);
+        // The files are opened before rendering so that an unwritable path fails at once.
+        AudioFiles audio (options, format);
         std::unique_ptr<PendingFile> pictureFile;
         if (options.picture != juce::File())
             pictureFile = std::make_unique<PendingFile> (options.picture);
 
+        // The picture shows the mix: the first output's channels.
         WaveformPicture picture (format.totalSamples, format.channels);
 
-        render (processor, source.events, format, [&] (const juce::AudioBuffer<float>& block)
+        render (*processor, source.events, format, [&] (const juce::AudioBuffer<float>& block)
         {
-            wav.write (block);
+            audio.write (block);
             if (pictureFile != nullptr)
                 picture.add (block);
         });
@@ -44,7 +89,7 @@ namespace
         if (pictureFile != nullptr)
             writePng (picture.draw(), *pictureFile);
 
-        wav.finishAndCommit();
+        audio.finishAndCommit();
         if (pictureFile != nullptr)
             pictureFile->commit();
     }

@@ -51,11 +51,22 @@ WavFileOutput::WavFileOutput (const juce::File& target, double sampleRate, int c
 
 void WavFileOutput::write (const juce::AudioBuffer<float>& block)
 {
-    if (! writer->writeFromAudioSampleBuffer (block, 0, block.getNumSamples()))
+    write (block.getArrayOfReadPointers(), block.getNumChannels(), block.getNumSamples());
+}
+
+void WavFileOutput::write (const float* const* channels, int numChannels, int numSamples)
+{
+    if (! writer->writeFromFloatArrays (channels, numChannels, numSamples))
         throw RenderError ("writing the WAV file failed: " + stream->getStatus().getErrorMessage());
 }
 
 void WavFileOutput::finishAndCommit()
+{
+    finish();
+    commit();
+}
+
+void WavFileOutput::finish()
 {
     const auto finished = writer->flush() && stream->getStatus().wasOk();
     const auto error = stream->getStatus().getErrorMessage();
@@ -63,7 +74,10 @@ void WavFileOutput::finishAndCommit()
 
     if (! finished)
         throw RenderError ("writing the WAV file failed: " + error);
+}
 
+void WavFileOutput::commit()
+{
     file.commit();
 }
 

@@ -27,7 +27,12 @@ public:
     WavFileOutput (const juce::File& target, double sampleRate, int channels, bool floatFormat);
 
     void write (const juce::AudioBuffer<float>& block);
+    void write (const float* const* channels, int numChannels, int numSamples);
     void finishAndCommit();
+
+    // The two halves of finishAndCommit: completes the file, then gives it its name.
+    void finish();
+    void commit();
 
 private:
     PendingFile file;

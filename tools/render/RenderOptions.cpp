@@ -73,6 +73,8 @@ RenderOptions parseOptions (const juce::StringArray& arguments)
             options.showHelp = true;
         else if (argument == "-o" || argument == "--output")
             options.output = fileFromArgument (value());
+        else if (argument == "--stems")
+            options.stemsDirectory = fileFromArgument (value());
         else if (argument == "--no-preroll")
             options.preroll = false;
         else if (argument == "--png")
@@ -114,8 +116,11 @@ RenderOptions parseOptions (const juce::StringArray& arguments)
         }
     }
 
-    if (! options.showHelp && options.output == juce::File())
-        throw RenderError ("no output file given (use -o FILE, see --help)");
+    const bool haveOutput = options.output != juce::File(), haveStems = options.stemsDirectory != juce::File();
+    if (! options.showHelp && haveOutput && haveStems)
+        throw RenderError ("--stems and -o cannot be used together: the stems directory holds the mix as mix.wav");
+    if (! options.showHelp && ! haveOutput && ! haveStems)
+        throw RenderError ("no output file given (use -o FILE or --stems DIR, see --help)");
 
     return options;
 }
@@ -124,13 +129,20 @@ juce::String helpText()
 {
     juce::String text;
     text << "Usage: zabro-render [options] [input.mid] -o output.wav\n"
+         << "       zabro-render [options] [input.mid] --stems DIR\n"
          << "\n"
          << "Renders a standard MIDI file (type 0 or 1, all tracks, tempo map honoured)\n"
          << "through OSK ZABRO into a WAV file. With no input file a built-in demo groove\n"
          << "of 4 bars at 120 BPM plays every voice.\n"
          << "\n"
          << "Options:\n"
-         << "  -o, --output FILE   the WAV file to write (required)\n"
+         << "  -o, --output FILE   the WAV file to write (this or --stems is required)\n"
+         << "  --stems DIR         renders through OSK ZABRO Multi and writes each of its\n"
+         << "                      outputs into DIR (made if missing): mix.wav, kick.wav,\n"
+         << "                      snare.wav, clap.wav, closed-hat.wav, open-hat.wav, tom.wav\n"
+         << "                      and rim.wav, all of the same length, rate and format.\n"
+         << "                      A voice's file holds the voice at its level, placed as\n"
+         << "                      in the mix, with the volume but without the drive\n"
          << "  --rate HZ           sample rate, " << minimumRate << " to " << maximumRate << " (default 48000)\n"
          << "  --block N           block size in samples, 1 to " << maximumBlockSize << " (default 512)\n"
          << "  --channels 1|2      mono or stereo output (default 2)\n"
@@ -140,7 +152,7 @@ juce::String helpText()
          << "  --length SECONDS    length of the output (default: the input's length plus\n"
          << "                      the 2 s tail), at most " << maximumLengthSeconds << " s\n"
          << "  --format 24|float   24-bit PCM or 32-bit float samples (default 24)\n"
-         << "  --png FILE          also writes a picture of the waveform (both channels)\n"
+         << "  --png FILE          also writes a picture of the waveform (of the mix)\n"
          << "  --no-preroll        renders a fresh instance from its first sample; without it\n"
          << "                      " << juce::roundToInt (prerollSeconds * 1000.0) << " ms of silence, not written, come first, so that\n"
          << "                      the parameter ramps have settled as in a running host\n"

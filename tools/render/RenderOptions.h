@@ -18,6 +18,7 @@ struct RenderOptions
 {
     juce::File input;                     // none: the built-in demo groove
     juce::File output;
+    juce::File stemsDirectory;            // none: one file, the mix
     juce::File picture;                   // none: no PNG
     double sampleRate = 48000.0;
     int blockSize = 512;

@@ -56,22 +56,25 @@ void render (ZabroProcessor& processor,
              const RenderFormat& format,
              const std::function<void (const juce::AudioBuffer<float>&)>& consume)
 {
-    juce::AudioProcessor::BusesLayout layout;
-    layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (format.channels));
+    auto layout = processor.getBusesLayout();
+    for (auto& output : layout.outputBuses)
+        output = juce::AudioChannelSet::canonicalChannelSet (format.channels);
     if (! processor.setBusesLayout (layout))
         throw RenderError ("the processor does not accept " + juce::String (format.channels) + " output channels");
+
+    const int channels = processor.getTotalNumOutputChannels();
 
     processor.setNonRealtime (true);
     processor.setRateAndBufferSizeDetails (format.sampleRate, format.blockSize);
     processor.prepareToPlay (format.sampleRate, format.blockSize);
 
-    juce::AudioBuffer<float> buffer (format.channels, format.blockSize);
+    juce::AudioBuffer<float> buffer (channels, format.blockSize);
     juce::MidiBuffer midi;
 
     for (juce::int64 done = 0; done < format.prerollSamples; done += format.blockSize)
     {
         const auto length = static_cast<int> (juce::jmin<juce::int64> (format.blockSize, format.prerollSamples - done));
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), format.channels, length);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, length);
         block.clear();
         processor.processBlock (block, midi);
     }
@@ -95,7 +98,7 @@ void render (ZabroProcessor& processor,
                 midi.addEvent (message, static_cast<int> (position - start));
         }
 
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), format.channels, length);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, length);
         processor.processBlock (block, midi);
         consume (block);
     }

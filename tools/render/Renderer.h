@@ -14,14 +14,14 @@ struct RenderFormat
 {
     double sampleRate;
     int blockSize;
-    int channels;
+    int channels;  // of every output bus
     juce::int64 totalSamples;
     juce::int64 prerollSamples;  // silence played before time zero and not handed on
 };
 
 // Plays the pre-roll, then the events (time-stamped in seconds) through the
 // processor, block by block, handing each block from time zero on to
-// `consume` in order.
+// `consume` in order. A block holds every output bus's channels, bus after bus.
 void render (ZabroProcessor& processor,
              const juce::MidiMessageSequence& events,
              const RenderFormat& format,

@@ -231,6 +231,62 @@ TEST_F (RenderTool, PrerollMakesTheFirstBeatSoundLikeTheSameBeatLater)
     EXPECT_GT (std::abs (freshFirst - freshSecond), 0.01f);
 }
 
+TEST_F (RenderTool, StemsAreEightFilesAlikeAndTheMixIsTheUsualRender)
+{
+    const juce::StringArray common { "--rate", "22050", "--format", "float", "--set", "drive=0.6" };
+
+    auto arguments = common;
+    arguments.addArray ({ "--stems", "stems" });
+    const auto result = runRender (directory, arguments);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto mix = render (common);
+    const char* names[] { "mix", "kick", "snare", "clap", "closed-hat", "open-hat", "tom", "rim" };
+    EXPECT_EQ (file ("stems").findChildFiles (juce::File::findFiles, false).size(), 8);
+
+    for (const auto* name : names)
+    {
+        SCOPED_TRACE (name);
+        const auto stem = readWav (file ("stems").getChildFile (juce::String (name) + ".wav"));
+        EXPECT_EQ (stem.sampleRate, 22050.0);
+        EXPECT_TRUE (stem.isFloat);
+        EXPECT_EQ (stem.samples.getNumChannels(), 2);
+        EXPECT_EQ (stem.samples.getNumSamples(), 10 * 22050);
+        EXPECT_GT (peak (stem.samples, 0, stem.samples.getNumSamples()), 0.01f);  // the demo plays every voice
+    }
+
+    EXPECT_EQ (largestDifference (readWav (file ("stems/mix.wav")).samples, mix.samples), 0.0f);
+}
+
+// A voice's stem holds that voice alone, placed as in the mix; a mono render
+// makes every stem mono.
+TEST_F (RenderTool, VoiceStemsHoldOnlyTheirVoice)
+{
+    writeMidiFile (file ("hat.mid"), 0, { { 0, 10, 46 } });
+    // At 0 dB the volume's gain is exactly 1, so the weights show unrounded.
+    const auto result = runRender (directory, { "hat.mid", "--format", "float", "--length", "1", "--set", "volume=0", "--stems", "stereo" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    for (const auto* name : { "kick", "snare", "clap", "closed-hat", "tom", "rim" })
+        EXPECT_EQ (peak (readWav (file ("stereo").getChildFile (juce::String (name) + ".wav")).samples, 0, 48000), 0.0f) << name;
+
+    const auto hat = readWav (file ("stereo/open-hat.wav")).samples;
+    ASSERT_EQ (hat.getNumChannels(), 2);
+    EXPECT_GT (hat.getMagnitude (1, 0, 48000), 0.01f);
+    for (int i = 0; i < 48000; ++i)
+        ASSERT_EQ (hat.getSample (0, i), 0.75f * hat.getSample (1, i)) << "sample " << i;  // a little right of centre
+
+    const auto mono = runRender (directory, { "hat.mid", "--format", "float", "--length", "1", "--set", "volume=0", "--channels", "1", "--stems", "mono" });
+    ASSERT_EQ (mono.exitCode, 0) << mono.output;
+    for (const auto* name : { "mix", "open-hat", "kick" })
+        EXPECT_EQ (readWav (file ("mono").getChildFile (juce::String (name) + ".wav")).samples.getNumChannels(), 1) << name;
+
+    // A mono stem carries the stereo stem's left channel.
+    juce::AudioBuffer<float> left (1, hat.getNumSamples());
+    left.copyFrom (0, 0, hat, 0, 0, hat.getNumSamples());
+    EXPECT_EQ (largestDifference (readWav (file ("mono/open-hat.wav")).samples, left), 0.0f);
+}
+
 TEST_F (RenderTool, BlockSizeDoesNotMoveEvents)
 {
     // The pre-roll has let the gain ramps settle, so the files agree from the first sample.
@@ -345,6 +401,12 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
         { "output under a file", { "-o", "notes.txt/out.wav" } },
         { "output is a directory", { "-o", "subdir" } },
         { "picture directory missing", { "-o", "kept.wav", "--png", "nowhere/out.png" } },
+        { "stems and output together", { "--stems", "stems", "-o", "out.wav" } },
+        { "stems directory is a file", { "--stems", "notes.txt" } },
+        { "stems directory under a file", { "--stems", "notes.txt/stems" } },
+        { "stems directory not writable", { "--stems", "/proc" } },
+        { "stems with an unknown preset", { "--stems", "stems", "--preset", "Nope" } },
+        { "stems with an unwritable picture", { "--stems", "stems", "--png", "nowhere/out.png" } },
     };
 
     const auto snapshot = [this]
@@ -373,6 +435,6 @@ TEST_F (RenderTool, HelpDocumentsEveryOption)
     EXPECT_EQ (result.exitCode, 0);
 
     for (const auto* option : { "--output", "--rate", "--block", "--channels", "--preset", "--set",
-                                "--length", "--format", "--png", "--no-preroll", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
+                                "--length", "--format", "--png", "--no-preroll", "--stems", "closed-hat.wav", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
         EXPECT_TRUE (result.output.contains (option)) << option;
 }
