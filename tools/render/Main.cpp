@@ -23,7 +23,8 @@ namespace
                                + juce::String (maximumLengthSeconds) + " s)");
 
         const RenderFormat format { options.sampleRate, options.blockSize, options.channels,
-                                    juce::jmax<juce::int64> (1, std::llround (seconds * options.sampleRate)) };
+                                    juce::jmax<juce::int64> (1, std::llround (seconds * options.sampleRate)),
+                                    options.preroll ? std::llround (prerollSeconds * options.sampleRate) : 0 };
 
         // Both files are opened before rendering so that an unwritable path fails at once.
         WavFileOutput wav (options.output, format.sampleRate, format.channels, options.floatFormat);

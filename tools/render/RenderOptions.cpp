@@ -73,6 +73,8 @@ RenderOptions parseOptions (const juce::StringArray& arguments)
             options.showHelp = true;
         else if (argument == "-o" || argument == "--output")
             options.output = fileFromArgument (value());
+        else if (argument == "--no-preroll")
+            options.preroll = false;
         else if (argument == "--png")
             options.picture = fileFromArgument (value());
         else if (argument == "--rate")
@@ -139,6 +141,9 @@ juce::String helpText()
          << "                      the 2 s tail), at most " << maximumLengthSeconds << " s\n"
          << "  --format 24|float   24-bit PCM or 32-bit float samples (default 24)\n"
          << "  --png FILE          also writes a picture of the waveform (both channels)\n"
+         << "  --no-preroll        renders a fresh instance from its first sample; without it\n"
+         << "                      " << juce::roundToInt (prerollSeconds * 1000.0) << " ms of silence, not written, come first, so that\n"
+         << "                      the parameter ramps have settled as in a running host\n"
          << "  -h, --help          shows this text\n"
          << "\n"
          << "Keys: 36 kick, 37 rim, 38 snare, 39 clap, 42 closed hat, 45 tom, 46 open hat.\n"

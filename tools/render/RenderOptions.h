@@ -26,10 +26,16 @@ struct RenderOptions
     bool floatFormat = false;             // 32-bit float instead of 24-bit PCM
     juce::String preset;                  // a factory preset's name or program number; empty: none
     std::vector<std::pair<juce::String, double>> settings;  // (parameter ID, value in the parameter's own units)
+    bool preroll = true;                  // run the instance over silence before time zero
     bool showHelp = false;
 };
 
 inline constexpr double maximumLengthSeconds = 3600.0;
+
+// Silence rendered and dropped before time zero, long enough for the
+// processor's 20 ms parameter ramps to settle, as they have in a host that
+// was running the instance before playback started.
+inline constexpr double prerollSeconds = 0.1;
 
 // Checks the syntax and the fixed ranges of the arguments; throws RenderError.
 // Presets and parameters are checked against the processor when applied.

@@ -67,6 +67,15 @@ void render (ZabroProcessor& processor,
 
     juce::AudioBuffer<float> buffer (format.channels, format.blockSize);
     juce::MidiBuffer midi;
+
+    for (juce::int64 done = 0; done < format.prerollSamples; done += format.blockSize)
+    {
+        const auto length = static_cast<int> (juce::jmin<juce::int64> (format.blockSize, format.prerollSamples - done));
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), format.channels, length);
+        block.clear();
+        processor.processBlock (block, midi);
+    }
+
     int nextEvent = 0;
 
     for (juce::int64 start = 0; start < format.totalSamples; start += format.blockSize)

@@ -16,10 +16,12 @@ struct RenderFormat
     int blockSize;
     int channels;
     juce::int64 totalSamples;
+    juce::int64 prerollSamples;  // silence played before time zero and not handed on
 };
 
-// Plays the events (time-stamped in seconds) through the processor, block by
-// block, handing each rendered block to `consume` in order.
+// Plays the pre-roll, then the events (time-stamped in seconds) through the
+// processor, block by block, handing each block from time zero on to
+// `consume` in order.
 void render (ZabroProcessor& processor,
              const juce::MidiMessageSequence& events,
              const RenderFormat& format,

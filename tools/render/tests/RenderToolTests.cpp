@@ -206,14 +206,39 @@ TEST_F (RenderTool, MidiFilesOfType0And1FollowTheTempoMapAndMergeTracks)
     EXPECT_GT (peak (type1.samples, 4 * 44100, 4 * 44100 + 441), 0.1f);
 }
 
+TEST_F (RenderTool, PrerollMakesTheFirstBeatSoundLikeTheSameBeatLater)
+{
+    // Two identical kicks, at 0 s and at 2 s (beat 4), the first one's short decay long gone
+    // when the second one strikes.
+    writeMidiFile (file ("kicks.mid"), 0, { { 0, 10, 36 }, { 4 * 480, 10, 36 } });
+    const juce::StringArray common { "kicks.mid", "--format", "float", "--length", "3", "--set", "kick_decay=0" };
+
+    const auto peaks = [&] (const juce::StringArray& extra)
+    {
+        auto arguments = common;
+        arguments.addArray (extra);
+        const auto wav = render (arguments);
+        return std::pair { peak (wav.samples, 0, 48000), peak (wav.samples, 2 * 48000, 3 * 48000) };
+    };
+
+    const auto [first, second] = peaks ({});
+    EXPECT_GT (second, 0.1f);
+    EXPECT_NEAR (first, second, 1.0e-6f);
+
+    // A fresh instance starts at unity drive and volume and ramps to its settings.
+    const auto [freshFirst, freshSecond] = peaks ({ "--no-preroll" });
+    EXPECT_NEAR (freshSecond, second, 1.0e-6f);
+    EXPECT_GT (std::abs (freshFirst - freshSecond), 0.01f);
+}
+
 TEST_F (RenderTool, BlockSizeDoesNotMoveEvents)
 {
-    // Only the first few milliseconds may differ, while the drive gain ramps in.
+    // The pre-roll has let the gain ramps settle, so the files agree from the first sample.
     const auto small = render ({ "--format", "float", "--block", "64", "--length", "4" });
     const auto odd = render ({ "--format", "float", "--block", "997", "--length", "4" });
 
     ASSERT_EQ (small.samples.getNumSamples(), 4 * 48000);
-    EXPECT_LT (largestDifference (small.samples, odd.samples, 2400), 1.0e-6f);
+    EXPECT_LT (largestDifference (small.samples, odd.samples), 1.0e-6f);
 }
 
 TEST_F (RenderTool, PresetsAndParameterSettingsChangeTheSound)
@@ -234,10 +259,10 @@ TEST_F (RenderTool, PresetsAndParameterSettingsChangeTheSound)
 
     EXPECT_GT (largestDifference (defaults, render ({ "--set", "kick_decay=0.8" })), 0.01f);
 
-    // Volume is the last gain: -12 dB instead of the default -6 dB halves every sample
-    // once the gain ramp of the first 20 ms is over.
+    // Volume is the last gain: -12 dB instead of the default -6 dB halves every sample,
+    // from the first on, as the pre-roll has let the gain ramp settle.
     const auto quieter = render ({ "--set", "volume=-12" });
-    EXPECT_LT (largestDifference (quieter, defaults, 2400, std::pow (10.0f, -6.0f / 20.0f)), 1.0e-5f);
+    EXPECT_LT (largestDifference (quieter, defaults, 0, std::pow (10.0f, -6.0f / 20.0f)), 1.0e-5f);
 
     // --set applies after the preset, whatever the order on the command line.
     const auto presetThenDrive = render ({ "--preset", "1", "--set", "drive=0.9" });
@@ -348,6 +373,6 @@ TEST_F (RenderTool, HelpDocumentsEveryOption)
     EXPECT_EQ (result.exitCode, 0);
 
     for (const auto* option : { "--output", "--rate", "--block", "--channels", "--preset", "--set",
-                                "--length", "--format", "--png", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
+                                "--length", "--format", "--png", "--no-preroll", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
         EXPECT_TRUE (result.output.contains (option)) << option;
 }
