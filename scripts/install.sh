@@ -38,11 +38,11 @@ for row in "${programs[@]}"; do
 done
 
 # The menu entry starts the app by its full path: ~/.local/bin is on the
-# PATH of a login shell only when it existed at login.
+# PATH of a login shell only when it existed at login. Desktops watch these
+# folders and show the entry without further ado.
 mkdir -p "$(dirname "$desktop_entry")" "$(dirname "$icon")"
 sed "s|^Exec=osk-zabro\$|Exec=\"$bin_folder/osk-zabro\"|" "packaging/$app_id.desktop" >"$desktop_entry"
 install -m 644 "packaging/$app_id.svg" "$icon"
-refresh_menu
 echo "Installed: $desktop_entry (menu entry \"OSK ZABRO\") and $icon"
 
 case ":$PATH:" in

@@ -26,4 +26,3 @@ done
 
 remove "$desktop_entry"
 remove "$icon"
-refresh_menu

@@ -28,14 +28,3 @@ bundle_folder()
         *) echo "unknown kind of bundle: $1" >&2; return 1 ;;
     esac
 }
-
-# Lets the desktop's menu see a changed entry at once where the tools are installed.
-refresh_menu()
-{
-    if command -v update-desktop-database >/dev/null; then
-        update-desktop-database "$data_folder/applications" || true
-    fi
-    if command -v gtk-update-icon-cache >/dev/null && [ -f "$data_folder/icons/hicolor/index.theme" ]; then
-        gtk-update-icon-cache --quiet "$data_folder/icons/hicolor" || true
-    fi
-}
