@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing and the tools need.
-# Installs only what is missing; needs root (or sudo).
+# Installs the Debian 12 packages a task needs; installs only what is missing
+# and needs root (or sudo).
+#   install-deps.sh build     building the plug-ins, the app and zabro-render
+#   install-deps.sh package   that, and making and checking the Debian package
+#   install-deps.sh [test]    that, and building and running every test
 set -euo pipefail
 
-packages=(
-    build-essential cmake pkg-config git
+build_packages=(
+    build-essential cmake pkg-config
     juce-modules-source
     libasound2-dev libjack-jackd2-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev fontconfig fonts-dejavu-core
     libpng-dev libjpeg-dev zlib1g-dev
+)
+# CPack's dependency search (dpkg-shlibdeps, file) and the PNG icon.
+package_packages=(dpkg-dev file librsvg2-bin)
+test_packages=(
+    git
     libgtest-dev libbenchmark-dev
     xvfb xauth
-    lilv-utils xdotool jackd2
+    lilv-utils liblilv-dev lv2-dev xdotool jackd2
+    desktop-file-utils appstream
 )
+
+case "${1:-test}" in
+    build) packages=("${build_packages[@]}") ;;
+    package) packages=("${build_packages[@]}" "${package_packages[@]}" lintian) ;;
+    test) packages=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 [build|package|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -21,7 +37,7 @@ for package in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-    echo "All build dependencies are installed."
+    echo "All the packages needed are installed."
     exit 0
 fi
 

@@ -1,37 +1,55 @@
 #!/usr/bin/env bash
-# Builds the plug-in in release mode, installs it for the current user (the
-# VST3 bundle into ~/.vst3, the LV2 bundle into ~/.lv2, the Standalone app into
-# ~/.local/bin) and renders the demo groove to show it working.
+# Builds the plug-ins, the app and zabro-render in release mode (no tests, no
+# benchmarks) and installs them for the current user: the VST3 bundles into
+# ~/.vst3, the LV2 bundles into ~/.lv2, the app as osk-zabro and zabro-render
+# into ~/.local/bin, and the app's menu entry and icon under ~/.local/share.
+# Then renders the demo groove to show it working. scripts/uninstall.sh
+# removes what it installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/user-files.sh
 
-bash scripts/install-deps.sh
-cmake --preset release
-cmake --build --preset release
+bash scripts/install-deps.sh build
+bash scripts/configure-release.sh
 
-artefacts="build/release/Zabro_artefacts/Release"
+targets=()
+for row in "${plugin_bundles[@]}" "${programs[@]}"; do
+    targets+=("${row%%|*}")
+done
+cmake --build --preset release --target "${targets[@]}"
 
-# Replaces a bundle folder in a plug-in folder, so no file of an older build stays.
-install_bundle()
-{
-    local bundle=$1 folder=$2
+build=build/release
+
+for row in "${plugin_bundles[@]}"; do
+    IFS='|' read -r _ bundle <<<"$row"
+    folder=$(bundle_folder "$bundle")
     mkdir -p "$folder"
+    # Replaces the whole bundle, so no file of an older build stays.
     rm -rf "${folder:?}/$(basename "$bundle")"
-    cp -r "$bundle" "$folder/"
+    cp -r "$build/$bundle" "$folder/"
     echo "Installed: $folder/$(basename "$bundle")"
-}
+done
 
-install_bundle "$artefacts/VST3/OSK ZABRO.vst3" "$HOME/.vst3"
-install_bundle "$artefacts/LV2/OSK ZABRO.lv2" "$HOME/.lv2"
+mkdir -p "$bin_folder"
+for row in "${programs[@]}"; do
+    IFS='|' read -r _ program name <<<"$row"
+    install -m 755 "$build/$program" "$bin_folder/$name"
+    echo "Installed: $bin_folder/$name"
+done
 
-mkdir -p "$HOME/.local/bin"
-install -m 755 "$artefacts/Standalone/OSK ZABRO" "$HOME/.local/bin/OSK ZABRO"
-echo "Installed: $HOME/.local/bin/OSK ZABRO"
+# The menu entry starts the app by its full path: ~/.local/bin is on the
+# PATH of a login shell only when it existed at login. Desktops watch these
+# folders and show the entry without further ado.
+mkdir -p "$(dirname "$desktop_entry")" "$(dirname "$icon")"
+sed "s|^Exec=osk-zabro\$|Exec=\"$bin_folder/osk-zabro\"|" "packaging/$app_id.desktop" >"$desktop_entry"
+install -m 644 "packaging/$app_id.svg" "$icon"
+echo "Installed: $desktop_entry (menu entry \"OSK ZABRO\") and $icon"
+
 case ":$PATH:" in
-    *":$HOME/.local/bin:"*) ;;
-    *) echo "Note: $HOME/.local/bin is not on your PATH; start the app as \"$HOME/.local/bin/OSK ZABRO\"" ;;
+    *":$bin_folder:"*) ;;
+    *) echo "Note: $bin_folder is not on your PATH; start the app as $bin_folder/osk-zabro" ;;
 esac
 
 mkdir -p build/demo
-build/release/tools/render/zabro-render --output build/demo/zabro-demo.wav --png build/demo/zabro-demo.png
+"$build/tools/render/zabro-render" --output build/demo/zabro-demo.wav --png build/demo/zabro-demo.png
 echo "Demo groove: $(pwd)/build/demo/zabro-demo.wav (waveform: $(pwd)/build/demo/zabro-demo.png)"

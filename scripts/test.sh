@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything in release mode and runs every test.
+# Builds everything in release mode (reusing what scripts/install.sh built)
+# and runs every test, the Debian package's among them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 cmake --preset release
 cmake --build --preset release
 ctest --preset release

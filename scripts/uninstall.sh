@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Removes what scripts/install.sh installed for the current user: the plug-in
+# bundles, the programs in ~/.local/bin, the menu entry and the icon. Folders
+# are left in place, as are the build and the demo rendering.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/user-files.sh
+
+remove()
+{
+    if [ -e "$1" ]; then
+        rm -rf "${1:?}"
+        echo "Removed: $1"
+    fi
+}
+
+for row in "${plugin_bundles[@]}"; do
+    IFS='|' read -r _ bundle <<<"$row"
+    remove "$(bundle_folder "$bundle")/$(basename "$bundle")"
+done
+
+for row in "${programs[@]}"; do
+    IFS='|' read -r _ _ name <<<"$row"
+    remove "$bin_folder/$name"
+done
+
+remove "$desktop_entry"
+remove "$icon"

@@ -1,0 +1,30 @@
+# What scripts/install.sh installs for the current user and scripts/uninstall.sh
+# removes again (sourced by both).
+
+# The plug-in bundles: the CMake target that builds one | the bundle in build/release.
+# Each is installed into ~/.vst3 or ~/.lv2.
+plugin_bundles=(
+    "Zabro_VST3|Zabro_artefacts/Release/VST3/OSK ZABRO.vst3"
+    "Zabro_LV2|Zabro_artefacts/Release/LV2/OSK ZABRO.lv2"
+)
+
+# The programs: the CMake target | the program in build/release | its name in ~/.local/bin.
+programs=(
+    "Zabro_Standalone|Zabro_artefacts/Release/Standalone/OSK ZABRO|osk-zabro"
+    "zabro-render|tools/render/zabro-render|zabro-render"
+)
+
+app_id=com.oskaudio.Zabro
+bin_folder=$HOME/.local/bin
+data_folder=${XDG_DATA_HOME:-$HOME/.local/share}
+desktop_entry=$data_folder/applications/$app_id.desktop
+icon=$data_folder/icons/hicolor/scalable/apps/$app_id.svg
+
+bundle_folder()
+{
+    case $1 in
+        *.vst3) echo "$HOME/.vst3" ;;
+        *.lv2) echo "$HOME/.lv2" ;;
+        *) echo "unknown kind of bundle: $1" >&2; return 1 ;;
+    esac
+}
