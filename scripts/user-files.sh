@@ -6,6 +6,8 @@
 plugin_bundles=(
     "Zabro_VST3|Zabro_artefacts/Release/VST3/OSK ZABRO.vst3"
     "Zabro_LV2|Zabro_artefacts/Release/LV2/OSK ZABRO.lv2"
+    "ZabroMulti_VST3|ZabroMulti_artefacts/Release/VST3/OSK ZABRO Multi.vst3"
+    "ZabroMulti_LV2|ZabroMulti_artefacts/Release/LV2/OSK ZABRO Multi.lv2"
 )
 
 # The programs: the CMake target | the program in build/release | its name in ~/.local/bin.

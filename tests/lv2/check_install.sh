@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix with `cmake --install` and checks
-# the layout hosts expect: the VST3 and LV2 bundles under lib/, the app under
-# bin/, and an installed LV2 bundle that lilv reads.
-# Usage: check_install.sh <cmake> <build tree> <plug-in URI>
+# the layout hosts expect: both plug-ins' VST3 and LV2 bundles under lib/, the
+# programs under bin/, and installed LV2 bundles that lilv reads.
+# Usage: check_install.sh <cmake> <build tree> <OSK ZABRO's URI> <OSK ZABRO Multi's URI>
 set -uo pipefail
 
 cmake=$1
 build=$2
-uri=$3
+uris=("$3" "$4")
+products=("OSK ZABRO" "OSK ZABRO Multi")
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -15,15 +16,21 @@ trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install failed"; exit 1; }
 
 failures=0
-for file in \
-    "lib/vst3/OSK ZABRO.vst3/Contents/x86_64-linux/OSK ZABRO.so" \
-    "lib/lv2/OSK ZABRO.lv2/libOSK ZABRO.so" \
-    "lib/lv2/OSK ZABRO.lv2/manifest.ttl" \
-    "lib/lv2/OSK ZABRO.lv2/dsp.ttl" \
-    "lib/lv2/OSK ZABRO.lv2/ui.ttl"; do
-    [ -f "$prefix/$file" ] || { echo "FAIL: $file is not installed"; failures=$((failures + 1)); }
+for product in "${products[@]}"; do
+    for file in \
+        "lib/vst3/$product.vst3/Contents/x86_64-linux/$product.so" \
+        "lib/lv2/$product.lv2/lib$product.so" \
+        "lib/lv2/$product.lv2/manifest.ttl" \
+        "lib/lv2/$product.lv2/dsp.ttl" \
+        "lib/lv2/$product.lv2/ui.ttl"; do
+        [ -f "$prefix/$file" ] || { echo "FAIL: $file is not installed"; failures=$((failures + 1)); }
+    done
 done
-[ -x "$prefix/bin/OSK ZABRO" ] || { echo "FAIL: bin/OSK ZABRO is not installed as a program"; failures=$((failures + 1)); }
+for program in osk-zabro zabro-render; do
+    [ -x "$prefix/bin/$program" ] || { echo "FAIL: bin/$program is not installed as a program"; failures=$((failures + 1)); }
+done
 [ "$failures" -eq 0 ] || exit 1
 
-bash "$(dirname "$0")/check_bundle.sh" "$prefix/lib/lv2/OSK ZABRO.lv2" "$uri"
+for i in "${!products[@]}"; do
+    bash "$(dirname "$0")/check_bundle.sh" "$prefix/lib/lv2/${products[$i]}.lv2" "${uris[$i]}" || exit 1
+done

@@ -10,6 +10,8 @@ set -uo pipefail
 bundles=(
     "vst3|usr/lib/vst3/OSK ZABRO.vst3|OSK ZABRO"
     "lv2|usr/lib/lv2/OSK ZABRO.lv2|urn:osk-audio:zabro"
+    "vst3|usr/lib/vst3/OSK ZABRO Multi.vst3|OSK ZABRO Multi"
+    "lv2|usr/lib/lv2/OSK ZABRO Multi.lv2|urn:osk-audio:zabro-multi"
 )
 
 shopt -s nullglob
