@@ -7,7 +7,7 @@
 set -euo pipefail
 
 build_packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config ccache
     juce-modules-source
     libasound2-dev libjack-jackd2-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
