@@ -12,7 +12,7 @@ packages=(
     libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth
-    lilv-utils xdotool jackd2
+    lilv-utils liblilv-dev xdotool jackd2
 )
 
 missing=()
