@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -94,8 +95,10 @@ TEST (HostEditor, OpensInAWindowAndClosesWhileAudioRuns)
             ASSERT_NE (window.getPeer(), nullptr);
             EXPECT_TRUE (window.waitUntilDrawn());
 
-            // The editor's timers run for a while against the rendering thread.
-            host::pumpMessages (300);
+            // The editor's timers run while the rendering thread plays a few
+            // dozen more blocks.
+            const int blocksBefore = audio.blocks.load();
+            EXPECT_TRUE (host::pumpUntil ([&] { return audio.blocks.load() >= blocksBefore + 30; }, std::chrono::seconds (60)));
             EXPECT_EQ (editor->getWidth(), 700);
             EXPECT_EQ (editor->getHeight(), 720);
         }
@@ -107,7 +110,6 @@ TEST (HostEditor, OpensInAWindowAndClosesWhileAudioRuns)
 
     audio.stop();
 
-    EXPECT_GT (audio.blocks.load(), 20);
     EXPECT_EQ (audio.nonFiniteSamples.load(), 0);
     EXPECT_GT (audio.peak.load(), 0.01f);
     EXPECT_EQ (unexpectedXErrorCount(), 0);
@@ -120,6 +122,7 @@ TEST (HostEditor, OpensInAWindowAndClosesWhileAudioRuns)
 TEST (HostEditor, AuditionButtonsSoundTheirVoices)
 {
     constexpr int numSamples = 4 * host::blockSize;
+    constexpr int maximumWaitingBlocks = 1000;
 
     for (int voice = 0; voice < host::numVoices; ++voice)
     {
@@ -129,16 +132,41 @@ TEST (HostEditor, AuditionButtonsSoundTheirVoices)
         ASSERT_NE (clicked, nullptr);
         ASSERT_NE (played, nullptr);
 
+        // The first block of a fresh instance is not quite silent (the drive
+        // stage starts from rest); both play it before the click.
+        host::render (*clicked, host::blockSize);
+        host::render (*played, host::blockSize);
+
+        // Silent blocks go by in both, with the message loop running between
+        // them, until the block in which the click's audition starts.
+        int silentBlocks = 0;
+        juce::AudioBuffer<float> firstBlock;
         {
             std::unique_ptr<juce::AudioProcessorEditor> editor (clicked->createEditorIfNeeded());
             ASSERT_NE (editor, nullptr);
             const host::EditorWindow window (*editor);
             ASSERT_TRUE (window.waitUntilDrawn());
             ASSERT_TRUE (window.clickAuditionButton (voice));
-            host::pumpMessages (200);
+
+            for (; silentBlocks < maximumWaitingBlocks; ++silentBlocks)
+            {
+                host::pumpMessages (10);
+                firstBlock = host::render (*clicked, host::blockSize);
+                if (firstBlock.getMagnitude (0, host::blockSize) > 0.0f)
+                    break;
+                host::render (*played, host::blockSize);
+            }
+        }
+        ASSERT_LT (silentBlocks, maximumWaitingBlocks) << "the click never sounded";
+
+        const auto rest = host::render (*clicked, numSamples - host::blockSize);
+        juce::AudioBuffer<float> fromClick (rest.getNumChannels(), numSamples);
+        for (int channel = 0; channel < fromClick.getNumChannels(); ++channel)
+        {
+            fromClick.copyFrom (channel, 0, firstBlock, channel, 0, host::blockSize);
+            fromClick.copyFrom (channel, host::blockSize, rest, channel, 0, rest.getNumSamples());
         }
 
-        const auto fromClick = host::render (*clicked, numSamples);
         const auto fromNote = host::render (*played, numSamples, host::voiceKeys[voice]);
 
         const float peak = fromNote.getMagnitude (0, numSamples);

@@ -87,13 +87,31 @@ namespace host
     void settle (juce::AudioPluginInstance& plugin)
     {
         render (plugin, 4 * blockSize);
-        pumpMessages (50);
+    }
+
+    bool hostShowsPluginValues (juce::AudioPluginInstance& plugin)
+    {
+        const auto values = pluginSideValues (plugin);
+
+        for (int index = 0; index < numPluginParameters; ++index)
+        {
+            const auto found = values.find (parameterStringID (index));
+            if (found == values.end()
+                || std::abs (plainValue (index, parameter (plugin, index)->getValue()) - found->second) > 0.01 * plainStep (index))
+                return false;
+        }
+
+        return true;
     }
 
     void letPluginCatchUp (juce::AudioPluginInstance& plugin)
     {
         render (plugin, blockSize);
-        pumpMessages (100);
+    }
+
+    bool waitUntilHostShowsPluginValues (juce::AudioPluginInstance& plugin)
+    {
+        return pumpUntil ([&plugin] { return hostShowsPluginValues (plugin); }, std::chrono::seconds (30));
     }
 
     juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
@@ -167,6 +185,7 @@ namespace host
         for (int round = 0, quietRounds = 0; round < 50 && quietRounds < 3; ++round)
         {
             letPluginCatchUp (plugin);
+            pumpMessages (20);
             auto current = pluginSideValues (plugin);
             quietRounds = current == previous ? quietRounds + 1 : 0;
             previous = std::move (current);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,6 +40,21 @@ namespace host
     // timers and asynchronous updates are handled.
     void pumpMessages (int milliseconds);
 
+    // Runs the message loop until the condition holds; false when it still
+    // does not after the limit, a generous bound for what never happens.
+    template <typename Condition>
+    bool pumpUntil (Condition&& condition, std::chrono::seconds limit)
+    {
+        const auto giveUpAt = std::chrono::steady_clock::now() + limit;
+        while (! condition())
+        {
+            if (std::chrono::steady_clock::now() > giveUpAt)
+                return false;
+            pumpMessages (10);
+        }
+        return true;
+    }
+
     juce::HostedAudioProcessorParameter* parameter (juce::AudioPluginInstance& plugin, int index);
 
     // Renders numSamples samples in 512-sample blocks. A note (velocity 100,
@@ -49,10 +65,19 @@ namespace host
     // reach the plug-in and its gain ramps settle.
     void settle (juce::AudioPluginInstance& plugin);
 
-    // The plug-in side of a VST3 instance hears host changes in its next
-    // process call and reports its own changes back from there; the host then
-    // handles the reports on its message thread.
+    // The plug-in side of a VST3 instance hears host changes (values and
+    // programs) in its next process call: renders one silent block.
     void letPluginCatchUp (juce::AudioPluginInstance& plugin);
+
+    // Whether the host shows every plug-in parameter at the value the plug-in
+    // itself holds (to a hundredth of the parameter's step).
+    bool hostShowsPluginValues (juce::AudioPluginInstance& plugin);
+
+    // The plug-in reports its own changes (a restored state, a program while
+    // its editor is open) to the host, which handles them on its message
+    // thread: runs the message loop until the host shows the plug-in's
+    // values; false when it does not within a generous bound.
+    bool waitUntilHostShowsPluginValues (juce::AudioPluginInstance& plugin);
 
     // The "IComponent" part of a host's saved state: the bytes the plug-in's
     // component wrote.

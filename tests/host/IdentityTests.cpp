@@ -58,11 +58,6 @@ namespace
     };
 }
 
-TEST (HostParameters, IdHashMatchesTheKnownValue)
-{
-    EXPECT_EQ (host::vst3ParameterID ("kick_level"), 1532030027u);
-}
-
 TEST (HostParameters, PluginParametersInOrderWithNamesIdsAndDefaults)
 {
     const auto plugin = host::createInstance();
@@ -90,6 +85,9 @@ TEST (HostParameters, PluginParametersInOrderWithNamesIdsAndDefaults)
     }
 
     EXPECT_EQ (ids.size(), static_cast<size_t> (host::numPluginParameters));
+
+    // The numeric IDs that saved projects and automation refer to stay the same.
+    EXPECT_EQ (host::parameter (*plugin, 0)->getParameterID(), "1532030027");
 }
 
 TEST (HostParameters, FrameworkParametersFollow)

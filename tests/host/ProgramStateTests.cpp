@@ -82,10 +82,11 @@ TEST (HostPrograms, HostParametersShowTheProgramWhileTheEditorIsOpen)
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     const host::EditorWindow window (*editor);
-    host::pumpMessages (200);
+    ASSERT_TRUE (window.waitForEmbeddedWindow());
 
     plugin->setCurrentProgram (2);
     host::letPluginCatchUp (*plugin);
+    EXPECT_TRUE (host::waitUntilHostShowsPluginValues (*plugin));
     EXPECT_EQ (plugin->getCurrentProgram(), 2);
 
     for (int voice = 0; voice < 7; ++voice)
@@ -148,6 +149,7 @@ TEST (HostState, SavedStateRestoresEveryParameterInAFreshInstance)
     ASSERT_NE (target, nullptr);
     target->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     host::letPluginCatchUp (*target);
+    EXPECT_TRUE (host::waitUntilHostShowsPluginValues (*target));
 
     for (const auto& change : changes)
         EXPECT_EQ (host::parameter (*target, change.index)->getCurrentValueAsText(), change.text) << "parameter " << change.index;

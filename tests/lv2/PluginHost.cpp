@@ -90,7 +90,6 @@ namespace lv2host
     void exchangeValues (juce::AudioPluginInstance& plugin)
     {
         render (plugin, blockSize);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     }
 
     float plainValue (const juce::AudioProcessorParameter& parameter)

@@ -39,8 +39,10 @@ namespace lv2host
     // Renders numSamples samples in 512-sample blocks, each note at its sample.
     juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, int numSamples, const std::vector<Note>& notes = {});
 
-    // Runs one silent block and the message loop, so that values changed on
-    // either side reach the other.
+    // Runs one silent block. Values changed on either side reach the other
+    // within it: JUCE's LV2 hosting sends the host's changes into the block's
+    // atom input and applies the plug-in's reports from its atom output
+    // before processBlock returns.
     void exchangeValues (juce::AudioPluginInstance& plugin);
 
     // A hosted LV2 parameter's value in its own units, and its range. JUCE

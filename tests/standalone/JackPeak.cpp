@@ -1,10 +1,13 @@
 // zabro-jack-peak: a small JACK client that listens to the given output ports
-// for a while and prints the largest absolute sample it heard on each.
+// and prints how many frames it heard and the largest absolute sample on each.
 //
-//   zabro-jack-peak <seconds> <port>...
+//   zabro-jack-peak <frames> <stop-above> <port>...
 //
-// It never starts a server (it uses the one named by JACK_DEFAULT_SERVER) and
-// exits with status 2 when it cannot connect.
+// It prints "listening" once its ports are connected, then listens until it
+// has heard <frames> frames or, when <stop-above> is above 0, a sample louder
+// than that; after a minute without either it gives up and prints what it
+// heard. It never starts a server (it uses the one named by
+// JACK_DEFAULT_SERVER) and exits with status 2 when it cannot connect.
 
 #include <jack/jack.h>
 
@@ -52,14 +55,15 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 3 || argc - 2 > maxPorts)
+    if (argc < 4 || argc - 3 > maxPorts)
     {
-        std::fprintf (stderr, "usage: %s <seconds> <port>... (at most %d ports)\n", argv[0], maxPorts);
+        std::fprintf (stderr, "usage: %s <frames> <stop-above> <port>... (at most %d ports)\n", argv[0], maxPorts);
         return 1;
     }
 
-    const double seconds = std::atof (argv[1]);
-    const std::vector<std::string> sources (argv + 2, argv + argc);
+    const long frames = std::atol (argv[1]);
+    const float stopAbove = static_cast<float> (std::atof (argv[2]));
+    const std::vector<std::string> sources (argv + 3, argv + argc);
 
     jack_status_t status {};
     jack_client_t* client = jack_client_open ("zabro-jack-peak", JackNoStartServer, &status);
@@ -96,7 +100,22 @@ int main (int argc, char** argv)
 
     if (result == 0)
     {
-        std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+        std::printf ("listening\n");
+        std::fflush (stdout);
+
+        const auto heardEnough = [&]
+        {
+            if (listener.framesHeard.load() >= frames)
+                return true;
+            for (size_t index = 0; index < sources.size(); ++index)
+                if (stopAbove > 0.0f && listener.peaks[index].load() > stopAbove)
+                    return true;
+            return false;
+        };
+
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::minutes (1);
+        while (! heardEnough() && std::chrono::steady_clock::now() < giveUpAt)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
 
         std::printf ("frames %ld\n", listener.framesHeard.load());
         for (size_t index = 0; index < sources.size(); ++index)

@@ -118,10 +118,12 @@ clickAt()
     xdotool mousemove --window "$window" "$1" "$2" click 1
 }
 
+# Listens to the app until the given number of frames has been heard, or a
+# sample louder than the given level (0: none stops it); see zabro-jack-peak.
 measurePeak()
 {
-    local seconds=$1 output=$2
-    timeout $((seconds + 10)) "$peakTool" "$seconds" "${appPorts[@]}" >"$output" 2>&1
+    local frames=$1 stopAbove=$2 output=$3
+    timeout 90 "$peakTool" "$frames" "$stopAbove" "${appPorts[@]}" >"$output" 2>&1
 }
 
 # Prints the largest peak in a measurement; fails when nothing was heard.
@@ -135,14 +137,18 @@ if [ "$mode" = jack ]; then
     mapfile -t appPorts < <(jackPorts "OSK ZABRO:out_")
     [ "${#appPorts[@]}" -eq 2 ] || fail "expected two output ports, found: ${appPorts[*]}"
 
-    measurePeak 1 "$work/before.txt" || fail "could not listen to the app: $(cat "$work/before.txt")"
+    # A second of the server's audio, heard whole.
+    measurePeak 48000 0 "$work/before.txt" || fail "could not listen to the app: $(cat "$work/before.txt")"
     before=$(loudestIn "$work/before.txt") || fail "heard no audio frames from the app"
     echo "peak before the click: $before"
     awk -v p="$before" 'BEGIN { exit !(p < 1.0e-4) }' || fail "the app is not silent before the click (peak $before)"
 
-    measurePeak 2 "$work/after.txt" &
+    # Up to twenty seconds of audio, until the kick is heard; the click comes
+    # once the listener is connected.
+    measurePeak 960000 0.05 "$work/after.txt" &
     listener=$!
-    sleep 0.5
+    listening() { grep -q '^listening' "$work/after.txt"; }
+    waitFor 30 listening || fail "could not listen to the app: $(cat "$work/after.txt")"
     clickAt $((border + kickButtonCentre[0])) $((top + kickButtonCentre[1]))
     wait "$listener" || fail "could not listen to the app: $(cat "$work/after.txt")"
     after=$(loudestIn "$work/after.txt") || fail "heard no audio frames from the app"

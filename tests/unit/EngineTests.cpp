@@ -337,19 +337,52 @@ TEST (EnginePreparation, AStrikeBeforeAnyPreparationPlaysAtTheDefaultRate)
     EXPECT_NE (firstDifference (heard, at48k.render (8192, notes)), -1);
 }
 
-TEST (EnginePreparation, PreparingAgainAtAnotherRateKeepsSoundingVoicesSounding)
+// Prepared again at another rate, with or without releaseResources in between
+// and whatever block size it announces: a voice that sounds at that moment
+// goes on sounding, and every voice struck afterwards sounds as in a fresh
+// instance prepared at the new rate, which has played as many samples. The
+// hats' high-passes filter their oscillators from the start, struck or not,
+// so their memory at the strike still holds what played at the first rate;
+// it is gone a few samples later.
+TEST (EnginePreparation, PreparedAgainAtAnotherRatePlaysLikeAFreshInstance)
 {
-    auto rms = [] (const juce::AudioBuffer<float>& b, int from, int count) { return b.getRMSLevel (0, from, count); };
+    struct Case { double firstRate, newRate; int announcedBlockSize; bool released; };
+    const Case cases[] { { 44100.0, 96000.0, 128, false }, { 96000.0, 48000.0, 512, true }, { 48000.0, 44100.0, 4096, false } };
+    constexpr int preRoll = 8192, strikeAt = 2048, length = 16384;
 
-    for (int voice = 0; voice < Drum::numVoices; ++voice)
+    for (const auto& c : cases)
     {
-        SettledRig rig;
-        rig.set (Params::decayID (voice), 1.0f);
-        const auto before = rig.render (1024, { { 0, keyOf[voice], 127 } }, 256);
-        rig.processor.prepareToPlay (48000.0, 256);
-        const auto after = rig.block (256);
+        for (int voice = 0; voice < Drum::numVoices; ++voice)
+        {
+            SCOPED_TRACE (testing::Message() << c.firstRate << " Hz, then " << c.newRate << " Hz" << (c.released ? " after release" : "")
+                                             << ", voice " << voice);
+            const auto prepareAgain = [&c] (Rig& rig)
+            {
+                if (c.released)
+                    rig.processor.releaseResources();
+                rig.processor.prepareToPlay (c.newRate, c.announcedBlockSize);
+            };
 
-        EXPECT_GT (rms (after, 1, 255), 0.5f * rms (before, 768, 256)) << "voice " << voice;
+            Rig sounding (c.firstRate);
+            sounding.set (Params::decayID (voice), 1.0f);
+            const auto before = sounding.render (1024, { { 0, keyOf[voice], 127 } }, 256);
+            prepareAgain (sounding);
+            const auto after = sounding.render (4096);
+            EXPECT_GT (after.getMagnitude (1, 4095), 0.25f * before.getMagnitude (768, 256));
+
+            Rig reprepared (c.firstRate);
+            reprepared.render (preRoll);
+            prepareAgain (reprepared);
+
+            Rig fresh (c.newRate);
+            fresh.render (preRoll);
+
+            const std::vector<Note> strike { { strikeAt, keyOf[voice], 127 } };
+            const auto expected = fresh.render (length, strike);
+            ASSERT_GT (expected.getMagnitude (0, length), 0.01f);
+            const bool hat = voice == Drum::closedHat || voice == Drum::openHat;
+            EXPECT_EQ (firstDifference (reprepared.render (length, strike), expected, strikeAt + (hat ? 64 : 0)), -1);
+        }
     }
 }
 

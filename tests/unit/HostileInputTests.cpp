@@ -77,23 +77,6 @@ TEST (HostileInput, AnySampleRateAndBlockSize)
     EXPECT_EQ (render.locks, 0u);
 }
 
-TEST (HostileInput, ReprepareWhileNotesSoundKeepsThemSounding)
-{
-    ZabroProcessor processor;
-    processor.prepareToPlay (44100.0, 256);
-    juce::AudioBuffer<float> buffer (2, 256);
-    auto midi = everyVoice (256, 40);
-    processor.processBlock (buffer, midi);
-
-    processor.prepareToPlay (96000.0, 128);
-    juce::MidiBuffer none;
-    buffer.setSize (2, 4096);
-    processor.processBlock (buffer, none);
-
-    EXPECT_GT (buffer.getMagnitude (1024, 2048), 1.0e-3f);
-    EXPECT_TRUE (allFiniteAndBounded (buffer, outputBound));
-}
-
 TEST (HostileInput, MalformedAndExcessiveMidi)
 {
     ZabroProcessor processor;

@@ -73,8 +73,6 @@ namespace
 //==============================================================================
 TEST (Saturator, SilenceComesOutAsExactZerosButForTheFirstSampleOfEachSlot)
 {
-    EXPECT_NEAR (silentFirstSample(), -0.1435, 1.0e-4);
-
     // The ramp steps through channel 0 first, then channel 1: channel 1's first
     // sample sees the gain after n + 1 steps.
     const int n = 300;
@@ -93,6 +91,10 @@ TEST (Saturator, SilenceComesOutAsExactZerosButForTheFirstSampleOfEachSlot)
             const double g = rampedGain (driveGain (drive), ch * n + 1, 882);
             const auto expected = static_cast<float> (silentFirstSample()) * static_cast<float> (1.0 / std::tanh (g));
             EXPECT_NEAR (block[static_cast<size_t> (ch)][0], expected, 1.0e-6 * std::abs (expected)) << "channel " << ch;
+            if (drive == 0.0f && ch == 0)
+            {
+                EXPECT_NEAR (block[0][0] * std::tanh (g), -0.1435, 1.0e-4);  // g is 1 here, at the start of a flat ramp
+            }
 
             for (int i = 1; i < n; ++i)
                 ASSERT_EQ (block[static_cast<size_t> (ch)][static_cast<size_t> (i)], 0.0f) << "channel " << ch << ", sample " << i;
@@ -140,8 +142,7 @@ TEST (Saturator, DriveRampsFromOneToItsTargetInTwentyMilliseconds)
 
 TEST (Saturator, BiasedCurveAtASettledDrive)
 {
-    // Drive 0 is no bypass; the default drive 0.12 gives g = 3.76; positive
-    // excursions flatten near (1 - tanh 0.3) / tanh g, negative ones near (-1 - tanh 0.3) / tanh g.
+    // The default drive 0.12 gives g = 3.76.
     struct Case { float drive; double g; float input; };
     for (const auto c : { Case { 0.0f, 1.0, 0.5f }, Case { 0.0f, 1.0, -0.5f }, Case { 0.12f, 3.76, 0.2f },
                           Case { 0.12f, 3.76, -0.05f }, Case { 1.0f, 24.0, 10.0f }, Case { 1.0f, 24.0, -10.0f } })
@@ -159,11 +160,19 @@ TEST (Saturator, BiasedCurveAtASettledDrive)
 
         for (size_t i = 1; i < block[0].size(); ++i)
             ASSERT_NEAR (block[0][i], settledCurve (c.input, c.g), 2.0e-6) << "sample " << i;
-    }
 
-    EXPECT_NE (settledCurve (0.5, 1.0), 0.5);
-    EXPECT_NEAR (settledCurve (10.0, 24.0), 1.0 - std::tanh (bias()), 1.0e-6);
-    EXPECT_NEAR (settledCurve (-10.0, 24.0), -1.0 - std::tanh (bias()), 1.0e-6);
+        // Drive 0 is no bypass; at full drive, positive excursions flatten near
+        // 1 - tanh 0.3 and negative ones near -1 - tanh 0.3 (tanh g is 1 there).
+        const float settled = block[0].back();
+        if (c.drive == 0.0f)
+        {
+            EXPECT_GT (std::abs (settled - c.input), 0.005f);
+        }
+        if (c.drive == 1.0f)
+        {
+            EXPECT_NEAR (settled, (c.input > 0.0f ? 1.0 : -1.0) - std::tanh (bias()), 1.0e-6);
+        }
+    }
 }
 
 //==============================================================================

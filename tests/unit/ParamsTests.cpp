@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 namespace
 {
@@ -27,15 +26,6 @@ namespace
         { "drive", "Drive", 0, 1, 0.12f, "12 %" },
         { "volume", "Volume", -60, 6, -6.0f, "-6.0 dB" },
     };
-
-    // The host's numeric parameter ID: a 31-multiplier string hash with the top bit cleared.
-    juce::uint32 vst3ParameterID (const juce::String& id)
-    {
-        juce::uint32 hash = 0;
-        for (auto c : id)
-            hash = hash * 31u + static_cast<juce::uint32> (c);
-        return hash & 0x7fffffffu;
-    }
 
     juce::RangedAudioParameter& parameter (ZabroProcessor& processor, int index)
     {
@@ -81,21 +71,6 @@ TEST (Params, LayoutHasTwentyThreeParametersInOrderWithRangesDefaultsAndTexts)
     EXPECT_FLOAT_EQ (volume.getNormalisableRange().skew, 2.5f);
     EXPECT_NEAR (volume.getDefaultValue(), 0.6055f, 1.0e-4f);
     EXPECT_FLOAT_EQ (parameter (processor, 0).getNormalisableRange().interval, 0.001f);
-}
-
-TEST (Params, NumericHostIdentifiersAreDistinctAndStable)
-{
-    EXPECT_EQ (vst3ParameterID ("kick_level"), 1532030027u);
-
-    std::set<juce::uint32> ids;
-    std::set<juce::String> stringIDs;
-    for (const auto& expected : expectedLayout)
-    {
-        ids.insert (vst3ParameterID (expected.id));
-        stringIDs.insert (expected.id);
-    }
-    EXPECT_EQ (ids.size(), 23u);
-    EXPECT_EQ (stringIDs.size(), 23u);
 }
 
 TEST (Params, ValueTexts)

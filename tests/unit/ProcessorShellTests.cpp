@@ -57,20 +57,3 @@ TEST (ProcessorShell, AcceptsOnlyMonoOrStereoOutput)
 
     EXPECT_FALSE (processor.checkBusesLayoutSupported ({}));
 }
-
-TEST (ProcessorShell, CanBePreparedAgainAfterRelease)
-{
-    ZabroProcessor processor;
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
-
-    processor.prepareToPlay (44100.0, 256);
-    processor.processBlock (buffer, midi);
-    processor.releaseResources();
-    processor.releaseResources();
-    processor.prepareToPlay (96000.0, 256);
-    processor.processBlock (buffer, midi);
-
-    EXPECT_GT (buffer.getMagnitude (0, 256), 0.0f);
-}

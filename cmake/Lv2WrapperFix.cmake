@@ -1,0 +1,263 @@
+# zabro_fix_lv2_wrapper(<target>)
+#
+# JUCE 7.0.5's LV2 wrapper tells the host a parameter's value only after the
+# plug-in itself has changed it, and has no answer to a host's patch:Get. A
+# host then shows values the plug-in does not have. <target>, an LV2 plug-in
+# target built from juce_audio_plugin_client_LV2, is compiled against a copy
+# of the wrapper that also reports every parameter's value
+#   - on the first run() after activation,
+#   - after a state or preset restore (state:interface),
+#   - in answer to a patch:Get (for the property it names, or for all),
+# in the same patch:Set form as before, written in run(). Reports that do not
+# fit into the atom output wait for the following blocks.
+#
+# The framework's wrapper source is switched off (HEADER_FILE_ONLY) in the
+# directory that defines <target>, which that property covers as a whole: call
+# this for every LV2 plug-in target defined there, or those left out lose
+# their wrapper. A JUCE whose wrapper differs from 7.0.5's is used as it is,
+# with a warning; the lilv host tests tell whether it still needs a fix.
+function(zabro_fix_lv2_wrapper target)
+    set(clientDir "juce_audio_plugin_client")
+    set(wrapperUnit "${JUCE_MODULES_DIR}/${clientDir}/juce_audio_plugin_client_LV2.cpp")
+    set(original "${JUCE_MODULES_DIR}/${clientDir}/LV2/juce_LV2_Client.cpp")
+    set(copy "${CMAKE_BINARY_DIR}/juce-overrides/${clientDir}/LV2/juce_LV2_Client.cpp")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
+
+    # Debian's file has CRLF line ends; the copy gets plain ones.
+    file(READ "${original}" text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    set(unmatched "")
+
+    # Marks for reports, and reports that did not fit stay marked.
+    _zabro_replace_once(text unmatched
+[=[
+    template <typename Callback>
+    void forEachChangedParameter (Callback&& callback)
+    {
+        stateCache.ifSet ([this, &callback] (size_t parameterIndex, float, uint32_t bits)
+        {
+            const Options options { (bits & newClientValue) != 0,
+                                    (bits & gestureBegan)   != 0,
+                                    (bits & gestureEnded)   != 0 };
+
+            callback (*legacyParameters.getParamForIndex ((int) parameterIndex),
+                      indexToUridMap[parameterIndex],
+                      options);
+        });
+    }
+]=]
+[=[
+    // Every parameter is reported with its current value in the next run().
+    void reportAllValues() noexcept
+    {
+        for (size_t index = 0; index < indexToUridMap.size(); ++index)
+            stateCache.setBits (index, newClientValue);
+    }
+
+    // The parameter published under this property, if any, is reported in the next run().
+    void reportValue (LV2_URID urid) noexcept
+    {
+        const auto it = uridToIndexMap.find (urid);
+
+        if (it != uridToIndexMap.end())
+            stateCache.setBits (it->second, newClientValue);
+    }
+
+    /*  The callback returns false when it could not write a parameter's report;
+        the parameter then stays marked for the next call.
+    */
+    template <typename Callback>
+    void forEachChangedParameter (Callback&& callback)
+    {
+        stateCache.ifSet ([this, &callback] (size_t parameterIndex, float, uint32_t bits)
+        {
+            const Options options { (bits & newClientValue) != 0,
+                                    (bits & gestureBegan)   != 0,
+                                    (bits & gestureEnded)   != 0 };
+
+            if (! callback (*legacyParameters.getParamForIndex ((int) parameterIndex),
+                            indexToUridMap[parameterIndex],
+                            options))
+                stateCache.setBits (parameterIndex, bits);
+        });
+    }
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+    void activate() {}
+]=]
+[=[
+    // The host learns every value once it starts running the plug-in.
+    void activate() { parameters.reportAllValues(); }
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+            patchSetHelper.processPatchSet (event, Callback { *this });
+]=]
+[=[
+            patchSetHelper.processPatchSet (event, Callback { *this });
+            answerPatchGet (event);
+]=])
+
+    # The state change goes out before the reports, which may fill the port.
+    _zabro_replace_once(text unmatched
+[=[
+        parameters.forEachChangedParameter ([&] (const AudioProcessorParameter& param,
+                                                 LV2_URID paramUrid,
+                                                 const ParameterStorage::Options& options)
+        {
+]=]
+[=[
+        if (shouldSendStateChange.exchange (false))
+        {
+            lv2_atom_forge_frame_time (forge, 0);
+            lv2_shared::ObjectFrame { forge, (uint32_t) 0, mLV2_STATE__StateChanged };
+        }
+
+        parameters.forEachChangedParameter ([&] (const AudioProcessorParameter& param,
+                                                 LV2_URID paramUrid,
+                                                 const ParameterStorage::Options& options)
+        {
+            // A report that does not fit whole waits for the next block.
+            if (options.parameterValue && forge->size - forge->offset < patchSetEventSize)
+                return false;
+
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+            if (options.gestureEnd)
+                sendTouched (false);
+        });
+
+        if (shouldSendStateChange.exchange (false))
+        {
+            lv2_atom_forge_frame_time (forge, 0);
+            lv2_shared::ObjectFrame { forge, (uint32_t) 0, mLV2_STATE__StateChanged };
+        }
+]=]
+[=[
+            if (options.gestureEnd)
+                sendTouched (false);
+
+            return true;
+        });
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+    void deactivate() {}
+]=]
+[=[
+    // The bytes one patch:Set report takes in the output sequence: the event
+    // and object headers, and two properties whose 4-byte values (a URID and
+    // a float) are padded to 8 bytes.
+    static constexpr uint32_t patchSetEventSize = (uint32_t) (sizeof (LV2_Atom_Event) + sizeof (LV2_Atom_Object_Body)
+                                                              + 2 * (sizeof (LV2_Atom_Property_Body) + 8));
+
+    // A patch:Get asks for the value of the property it names, or of all.
+    void answerPatchGet (const LV2_Atom_Event* event) noexcept
+    {
+        if (event->body.type != patchSetHelper.mLV2_ATOM__Object)
+            return;
+
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+
+        if (object->body.otype != mLV2_PATCH__Get)
+            return;
+
+        const LV2_Atom* subject  = nullptr;
+        const LV2_Atom* property = nullptr;
+
+        LV2_Atom_Object_Query query[] { { patchSetHelper.mLV2_PATCH__subject,  &subject },
+                                        { patchSetHelper.mLV2_PATCH__property, &property },
+                                        LV2_ATOM_OBJECT_QUERY_END };
+
+        lv2_atom_object_query (object, query);
+
+        if (! patchSetHelper.isPlugin (subject))
+            return;
+
+        if (property == nullptr)
+            parameters.reportAllValues();
+        else if (property->type == patchSetHelper.mLV2_ATOM__URID)
+            parameters.reportValue (reinterpret_cast<const LV2_Atom_URID*> (property)->body);
+    }
+
+    void deactivate() {}
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+            processor->setCurrentProgram (programIndex);
+            return LV2_STATE_SUCCESS;
+]=]
+[=[
+            processor->setCurrentProgram (programIndex);
+            parameters.reportAllValues();
+            return LV2_STATE_SUCCESS;
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+
+        return LV2_STATE_SUCCESS;
+]=]
+[=[
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+        parameters.reportAllValues();
+
+        return LV2_STATE_SUCCESS;
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+    X (LV2_PATCH__Set)
+    X (LV2_STATE__StateChanged)
+]=]
+[=[
+    X (LV2_PATCH__Get)
+    X (LV2_PATCH__Set)
+    X (LV2_STATE__StateChanged)
+]=])
+
+    if(NOT unmatched STREQUAL "")
+        message(WARNING "${target}: JUCE's LV2 wrapper is used unchanged: ${original} differs from 7.0.5 "
+                        "(${unmatched}). Check that LV2 hosts still get every parameter's value.")
+        return()
+    endif()
+
+    # Rewritten only when it changes, so that a new configure run does not
+    # rebuild the wrapper.
+    set(previous "")
+    if(EXISTS "${copy}")
+        file(READ "${copy}" previous)
+    endif()
+    if(NOT previous STREQUAL text)
+        file(WRITE "${copy}" "${text}")
+    endif()
+
+    set_source_files_properties("${wrapperUnit}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE "${copy}")
+    message(STATUS "${target}: JUCE 7.0.5's LV2 wrapper compiled with every parameter's value reported to the host")
+endfunction()
+
+# Replaces the one occurrence of <anchor> in the variable <textVar>; when the
+# anchor is missing or not unique, appends its first line to <unmatchedVar>.
+function(_zabro_replace_once textVar unmatchedVar anchor replacement)
+    string(FIND "${${textVar}}" "${anchor}" first)
+    string(FIND "${${textVar}}" "${anchor}" last REVERSE)
+
+    if(first EQUAL -1 OR NOT first EQUAL last)
+        string(REGEX MATCH "[^\n]+" firstLine "${anchor}")
+        string(STRIP "${firstLine}" firstLine)
+        set(${unmatchedVar} "${${unmatchedVar}}[${firstLine}]" PARENT_SCOPE)
+        return()
+    endif()
+
+    string(REPLACE "${anchor}" "${replacement}" replaced "${${textVar}}")
+    set(${textVar} "${replaced}" PARENT_SCOPE)
+endfunction()
