@@ -327,7 +327,7 @@ namespace
                     lilv_instance_connect_port (instance, index, &controls[index]);
                 }
             }
-            require (audioOutputs.size() == 2, "the plug-in should have two audio outputs");
+            require (audioOutputs.size() >= 2 && audioOutputs.size() % 2 == 0, "the plug-in should have stereo audio outputs");
 
             lilv_instance_activate (instance);
             std::vector<float> rendered;
