@@ -24,8 +24,9 @@ trap 'rm -rf "$work"' EXIT
 
 # lv2ls exits 0 even when a manifest does not parse, so read what it says.
 timeout 60 lv2ls >"$work/lv2ls.out" 2>"$work/lv2ls.err" || fail "lv2ls did not run"
-if [ "$(cat "$work/lv2ls.out")" != "$uri" ]; then
-    fail "lv2ls should list exactly $uri, listed: $(tr '\n' ' ' <"$work/lv2ls.out")"
+# The folder may hold other plug-ins' bundles too (an installed lib/lv2).
+if ! grep -qxF "$uri" "$work/lv2ls.out"; then
+    fail "lv2ls should list $uri, listed: $(tr '\n' ' ' <"$work/lv2ls.out")"
 fi
 if grep -qi 'error' "$work/lv2ls.err"; then
     fail "lilv reported errors while loading the bundle: $(cat "$work/lv2ls.err")"

@@ -9,6 +9,7 @@ cmake=$1
 build=$2
 uris=("$3" "$4")
 products=("OSK ZABRO" "OSK ZABRO Multi")
+audio_outputs=(2 16)
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -32,5 +33,5 @@ done
 [ "$failures" -eq 0 ] || exit 1
 
 for i in "${!products[@]}"; do
-    bash "$(dirname "$0")/check_bundle.sh" "$prefix/lib/lv2/${products[$i]}.lv2" "${uris[$i]}" || exit 1
+    bash "$(dirname "$0")/check_bundle.sh" "$prefix/lib/lv2/${products[$i]}.lv2" "${uris[$i]}" "${products[$i]}" "${audio_outputs[$i]}" || exit 1
 done
