@@ -32,6 +32,10 @@ namespace
     constexpr ClassID componentClassID { 0xAB, 0xCD, 0xEF, 0x01, 0x91, 0x82, 0xFA, 0xEB, 'O', 's', 'k', 'x', 'O', 'z', 'b', '1' };
     constexpr ClassID controllerClassID { 0xAB, 0xCD, 0xEF, 0x01, 0x12, 0x34, 0xAB, 0xCD, 'O', 's', 'k', 'x', 'O', 'z', 'b', '1' };
 
+    // OSK ZABRO Multi's, made the same way from its own plug-in code.
+    constexpr ClassID multiComponentClassID { 0xAB, 0xCD, 0xEF, 0x01, 0x91, 0x82, 0xFA, 0xEB, 'O', 's', 'k', 'x', 'O', 'z', 'b', 'm' };
+    constexpr ClassID multiControllerClassID { 0xAB, 0xCD, 0xEF, 0x01, 0x12, 0x34, 0xAB, 0xCD, 'O', 's', 'k', 'x', 'O', 'z', 'b', 'm' };
+
     ClassID toClassID (const Steinberg::TUID tuid)
     {
         ClassID id;
@@ -48,10 +52,10 @@ namespace
     class PluginModule
     {
     public:
-        PluginModule()
+        explicit PluginModule (const juce::File& bundle = host::bundle())
         {
-            const auto binary = host::bundle().getChildFile ("Contents/x86_64-linux")
-                                              .getChildFile (host::bundle().getFileNameWithoutExtension() + ".so");
+            const auto binary = bundle.getChildFile ("Contents/x86_64-linux")
+                                      .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
             handle = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_LOCAL);
             if (handle == nullptr)
                 return;
@@ -273,4 +277,46 @@ TEST (HostFactory, ControllerPublishesTheFactoryPresetsProgramList)
     controllerConnection->disconnect (componentConnection.get());
     controller->terminate();
     component->terminate();
+}
+
+// OSK ZABRO Multi's bundle holds classes of its own, so a host keeps both
+// plug-ins apart, with the same vendor, version and categories.
+TEST (HostFactory, MultiBundleHasClassesOfItsOwn)
+{
+    const PluginModule module (host::multiBundle());
+    ASSERT_NE (module.factory, nullptr) << dlerror();
+    ASSERT_EQ (module.factory->countClasses(), 2);
+
+    const Released<IPluginFactory2> factory2 (module.query<IPluginFactory2>());
+    ASSERT_NE (factory2.get(), nullptr);
+
+    const ClassCase multiClasses[] {
+        { kVstAudioEffectClass, multiComponentClassID },
+        { kVstComponentControllerClass, multiControllerClassID },
+    };
+
+    for (Steinberg::int32 index = 0; index < 2; ++index)
+    {
+        const auto& expected = multiClasses[index];
+        SCOPED_TRACE (expected.category);
+
+        Steinberg::PClassInfo2 info;
+        ASSERT_EQ (factory2->getClassInfo2 (index, &info), Steinberg::kResultOk);
+        EXPECT_EQ (toClassID (info.cid), expected.id);
+        EXPECT_NE (toClassID (info.cid), expectedClasses[index].id);
+        EXPECT_STREQ (info.category, expected.category);
+        EXPECT_STREQ (info.name, "OSK ZABRO Multi");
+        EXPECT_STREQ (info.subCategories, "Instrument|Synth");
+        EXPECT_STREQ (info.vendor, "OSK Audio");
+        EXPECT_STREQ (info.version, "0.1.0");
+    }
+
+    Steinberg::TUID componentID;
+    std::memcpy (componentID, multiComponentClassID.data(), sizeof (componentID));
+    void* created = nullptr;
+    ASSERT_EQ (module.factory->createInstance (componentID, Steinberg::Vst::IComponent::iid, &created), Steinberg::kResultOk);
+    const Released<Steinberg::Vst::IComponent> component (static_cast<Steinberg::Vst::IComponent*> (created));
+    Steinberg::TUID controllerID {};
+    ASSERT_EQ (component->getControllerClassId (controllerID), Steinberg::kResultOk);
+    EXPECT_EQ (toClassID (controllerID), multiControllerClassID);
 }

@@ -12,11 +12,16 @@ namespace host
         return juce::File (ZABRO_VST3_BUNDLE);
     }
 
-    std::optional<juce::PluginDescription> describePlugin()
+    juce::File multiBundle()
+    {
+        return juce::File (ZABRO_MULTI_VST3_BUNDLE);
+    }
+
+    std::optional<juce::PluginDescription> describePlugin (const juce::File& bundleFile)
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundle().getFullPathName());
+        format.findAllTypesForFile (types, bundleFile.getFullPathName());
 
         if (types.size() != 1)
             return std::nullopt;
@@ -24,9 +29,9 @@ namespace host
         return *types.getFirst();
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> createInstance()
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::File& bundleFile)
     {
-        const auto description = describePlugin();
+        const auto description = describePlugin (bundleFile);
         if (! description.has_value())
             return nullptr;
 
@@ -35,19 +40,28 @@ namespace host
         return format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (const juce::AudioChannelSet& output, double rate, int maximumBlockSize)
+    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (const juce::File& bundleFile, const juce::AudioChannelSet& output,
+                                                                       double rate, int maximumBlockSize)
     {
-        auto plugin = createInstance();
+        auto plugin = createInstance (bundleFile);
         if (plugin == nullptr)
             return nullptr;
 
-        juce::AudioProcessor::BusesLayout layout;
-        layout.outputBuses.add (output);
+        auto layout = plugin->getBusesLayout();
+        if (layout.outputBuses.isEmpty())
+            return nullptr;
+
+        layout.outputBuses.getReference (0) = output;
         if (! plugin->setBusesLayout (layout))
             return nullptr;
 
         plugin->prepareToPlay (rate, maximumBlockSize);
         return plugin;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (const juce::AudioChannelSet& output, double rate, int maximumBlockSize)
+    {
+        return createPreparedInstance (bundle(), output, rate, maximumBlockSize);
     }
 
     void pumpMessages (int milliseconds)

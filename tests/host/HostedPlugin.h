@@ -22,16 +22,22 @@ namespace host
     constexpr int numVoices = 7;
     constexpr int voiceKeys[numVoices] { 36, 38, 39, 42, 46, 45, 37 };
 
+    // OSK ZABRO's bundle, which the functions below load unless given another.
     juce::File bundle();
+    juce::File multiBundle();
 
     // The bundle's one plug-in type, as a host's scan reports it.
-    std::optional<juce::PluginDescription> describePlugin();
+    std::optional<juce::PluginDescription> describePlugin (const juce::File& bundleFile = bundle());
 
     // A new instance, not yet prepared; null when loading failed.
-    std::unique_ptr<juce::AudioPluginInstance> createInstance();
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::File& bundleFile = bundle());
 
-    // A new instance with the given main output, prepared at the given rate
-    // for blocks of up to the given size.
+    // A new instance with the given main output (its other buses as they
+    // come), prepared at the given rate for blocks of up to the given size.
+    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (const juce::File& bundleFile,
+                                                                       const juce::AudioChannelSet& output = juce::AudioChannelSet::stereo(),
+                                                                       double rate = sampleRate,
+                                                                       int maximumBlockSize = blockSize);
     std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (const juce::AudioChannelSet& output = juce::AudioChannelSet::stereo(),
                                                                        double rate = sampleRate,
                                                                        int maximumBlockSize = blockSize);

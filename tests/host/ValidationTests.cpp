@@ -9,11 +9,40 @@
 #include <cstdlib>
 #include <set>
 #include <thread>
+#include <tuple>
 
 // The checks a plug-in validator runs, one test per check, replayed through
-// JUCE's VST3 hosting against the built bundle.
+// JUCE's VST3 hosting against each built bundle: OSK ZABRO's and OSK ZABRO
+// Multi's (eight stereo outputs, the first one the mix).
 namespace
 {
+    struct PluginUnderTest
+    {
+        const char* name;  // for the test names
+        juce::File (*bundle)();
+    };
+
+    void PrintTo (const PluginUnderTest& plugin, std::ostream* stream)
+    {
+        *stream << plugin.name;
+    }
+
+    const PluginUnderTest pluginsUnderTest[] {
+        { "Zabro", &host::bundle },
+        { "ZabroMulti", &host::multiBundle },
+    };
+
+    std::string pluginName (const ::testing::TestParamInfo<PluginUnderTest>& info)
+    {
+        return info.param.name;
+    }
+
+    class HostValidation : public ::testing::TestWithParam<PluginUnderTest>
+    {
+    protected:
+        juce::File bundle() const { return GetParam().bundle(); }
+    };
+
     void strikeEveryVoice (juce::MidiBuffer& midi, juce::Random& random, int numSamples)
     {
         for (const int key : host::voiceKeys)
@@ -60,11 +89,11 @@ namespace
     };
 }
 
-TEST (HostValidation, PluginInfo)
+TEST_P (HostValidation, PluginInfo)
 {
-    const auto scanned = host::describePlugin();
+    const auto scanned = host::describePlugin (bundle());
     ASSERT_TRUE (scanned.has_value());
-    const auto plugin = host::createInstance();
+    const auto plugin = host::createInstance (bundle());
     ASSERT_NE (plugin, nullptr);
 
     // The instance describes itself as the scan did, and a second scan agrees.
@@ -76,7 +105,7 @@ TEST (HostValidation, PluginInfo)
     EXPECT_EQ (described.version, scanned->version);
     EXPECT_EQ (described.category, scanned->category);
     EXPECT_EQ (described.isInstrument, scanned->isInstrument);
-    EXPECT_EQ (host::describePlugin()->createIdentifierString(), scanned->createIdentifierString());
+    EXPECT_EQ (host::describePlugin (bundle())->createIdentifierString(), scanned->createIdentifierString());
 
     EXPECT_FALSE (plugin->getName().isEmpty());
     EXPECT_EQ (plugin->getLatencySamples(), 0);
@@ -87,9 +116,9 @@ TEST (HostValidation, PluginInfo)
         ASSERT_FALSE (parameter->getName (100).isEmpty()) << parameter->getParameterIndex();
 }
 
-TEST (HostValidation, Programs)
+TEST_P (HostValidation, Programs)
 {
-    const auto plugin = host::createPreparedInstance();
+    const auto plugin = host::createPreparedInstance (bundle());
     ASSERT_NE (plugin, nullptr);
     const int numPrograms = plugin->getNumPrograms();
     ASSERT_GT (numPrograms, 0);
@@ -118,9 +147,9 @@ TEST (HostValidation, Programs)
 
 // Opened before the plug-in was ever prepared (cold), then again after it has
 // been prepared and has played.
-TEST (HostValidation, EditorOpenedTwice)
+TEST_P (HostValidation, EditorOpenedTwice)
 {
-    const auto plugin = host::createInstance();
+    const auto plugin = host::createInstance (bundle());
     ASSERT_NE (plugin, nullptr);
 
     const auto openAndClose = [&plugin]
@@ -143,9 +172,9 @@ TEST (HostValidation, EditorOpenedTwice)
     EXPECT_EQ (unexpectedXErrorCount(), 0);
 }
 
-TEST (HostValidation, StateRestoredAfterRandomisingAndSavedAgainIdentically)
+TEST_P (HostValidation, StateRestoredAfterRandomisingAndSavedAgainIdentically)
 {
-    const auto plugin = host::createPreparedInstance();
+    const auto plugin = host::createPreparedInstance (bundle());
     ASSERT_NE (plugin, nullptr);
     juce::Random random (5);
 
@@ -174,7 +203,7 @@ TEST (HostValidation, StateRestoredAfterRandomisingAndSavedAgainIdentically)
     EXPECT_EQ (savedAgain, original);
 
     // The randomised state, restored into another instance and saved there.
-    const auto other = host::createPreparedInstance();
+    const auto other = host::createPreparedInstance (bundle());
     ASSERT_NE (other, nullptr);
     other->setStateInformation (randomised.getData(), static_cast<int> (randomised.getSize()));
     host::letPluginCatchUp (*other);
@@ -185,11 +214,11 @@ TEST (HostValidation, StateRestoredAfterRandomisingAndSavedAgainIdentically)
 
 namespace
 {
-    class HostValidationRate : public ::testing::TestWithParam<double> {};
+    class HostValidationRate : public ::testing::TestWithParam<std::tuple<PluginUnderTest, double>> {};
 
-    std::string rateName (const ::testing::TestParamInfo<double>& info)
+    std::string pluginAndRateName (const ::testing::TestParamInfo<std::tuple<PluginUnderTest, double>>& info)
     {
-        return std::to_string (static_cast<int> (info.param)) + "Hz";
+        return std::string (std::get<0> (info.param).name) + "_" + std::to_string (static_cast<int> (std::get<1> (info.param))) + "Hz";
     }
 }
 
@@ -198,16 +227,17 @@ namespace
 // or subnormal.
 TEST_P (HostValidationRate, ProcessingGivesOnlyNormalSamples)
 {
-    const double rate = GetParam();
+    const auto bundle = std::get<0> (GetParam()).bundle();
+    const double rate = std::get<1> (GetParam());
     juce::Random random (6);
 
     for (const int blockSize : { 64, 128, 256, 512, 1024 })
     {
         SCOPED_TRACE (blockSize);
-        const auto plugin = host::createPreparedInstance (juce::AudioChannelSet::stereo(), rate, blockSize);
+        const auto plugin = host::createPreparedInstance (bundle, juce::AudioChannelSet::stereo(), rate, blockSize);
         ASSERT_NE (plugin, nullptr);
 
-        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::AudioBuffer<float> buffer (plugin->getTotalNumOutputChannels(), blockSize);
         juce::MidiBuffer midi;
         host::SampleFaults faults;
         float peak = 0.0f;
@@ -231,18 +261,20 @@ TEST_P (HostValidationRate, ProcessingGivesOnlyNormalSamples)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, HostValidationRate, ::testing::Values (44100.0, 48000.0, 96000.0), rateName);
+INSTANTIATE_TEST_SUITE_P (Rates, HostValidationRate,
+                          ::testing::Combine (::testing::ValuesIn (pluginsUnderTest), ::testing::Values (44100.0, 48000.0, 96000.0)),
+                          pluginAndRateName);
 
 // Sample-accurate automation reaches a plug-in as the host's sub-blocks: here
 // 32 samples with random parameters changed between any two of them.
-TEST (HostValidation, AutomationEvery32Samples)
+TEST_P (HostValidation, AutomationEvery32Samples)
 {
     constexpr int subBlock = 32;
-    const auto plugin = host::createPreparedInstance();
+    const auto plugin = host::createPreparedInstance (bundle());
     ASSERT_NE (plugin, nullptr);
     juce::Random random (7);
 
-    juce::AudioBuffer<float> buffer (2, subBlock);
+    juce::AudioBuffer<float> buffer (plugin->getTotalNumOutputChannels(), subBlock);
     juce::MidiBuffer midi;
     host::SampleFaults faults;
     float peak = 0.0f;
@@ -287,9 +319,9 @@ TEST (HostValidation, AutomationEvery32Samples)
 
 // Random normalised values shown as text read back to a value shown the same;
 // any text at all, typed or damaged, reads back to a value from 0 to 1.
-TEST (HostValidation, ParameterTextAndValueFuzzing)
+TEST_P (HostValidation, ParameterTextAndValueFuzzing)
 {
-    const auto plugin = host::createInstance();
+    const auto plugin = host::createInstance (bundle());
     ASSERT_NE (plugin, nullptr);
     juce::Random random (8);
 
@@ -339,7 +371,7 @@ TEST (HostValidation, ParameterTextAndValueFuzzing)
 // between: the plug-in then plays every voice as a fresh instance prepared for
 // them does, once it has played as many samples. The hats' filters still hold
 // what played at the first rate for a few samples after the strike.
-TEST (HostValidation, ProcessingWithoutRelease)
+TEST_P (HostValidation, ProcessingWithoutRelease)
 {
     constexpr double newRate = 96000.0;
     constexpr int newBlockSize = 256;
@@ -350,8 +382,9 @@ TEST (HostValidation, ProcessingWithoutRelease)
     // length depend on the rate.
     const auto renderVoice = [] (juce::AudioPluginInstance& instance, int key)
     {
-        juce::AudioBuffer<float> output (2, numBlocks * newBlockSize);
-        juce::AudioBuffer<float> block (2, newBlockSize);
+        const int numChannels = instance.getTotalNumOutputChannels();
+        juce::AudioBuffer<float> output (numChannels, numBlocks * newBlockSize);
+        juce::AudioBuffer<float> block (numChannels, newBlockSize);
         juce::MidiBuffer midi;
 
         for (int index = 0; index < 2 * numBlocks; ++index)
@@ -363,7 +396,7 @@ TEST (HostValidation, ProcessingWithoutRelease)
             block.clear();
             instance.processBlock (block, midi);
             if (index >= numBlocks)
-                for (int channel = 0; channel < 2; ++channel)
+                for (int channel = 0; channel < numChannels; ++channel)
                     output.copyFrom (channel, (index - numBlocks) * newBlockSize, block, channel, 0, newBlockSize);
         }
         return output;
@@ -372,8 +405,8 @@ TEST (HostValidation, ProcessingWithoutRelease)
     for (int voice = 0; voice < host::numVoices; ++voice)
     {
         SCOPED_TRACE (voice);
-        const auto plugin = host::createPreparedInstance (juce::AudioChannelSet::stereo(), 44100.0, 512);
-        const auto fresh = host::createPreparedInstance (juce::AudioChannelSet::stereo(), newRate, newBlockSize);
+        const auto plugin = host::createPreparedInstance (bundle(), juce::AudioChannelSet::stereo(), 44100.0, 512);
+        const auto fresh = host::createPreparedInstance (bundle(), juce::AudioChannelSet::stereo(), newRate, newBlockSize);
         ASSERT_NE (plugin, nullptr);
         ASSERT_NE (fresh, nullptr);
 
@@ -381,7 +414,7 @@ TEST (HostValidation, ProcessingWithoutRelease)
         plugin->prepareToPlay (newRate, newBlockSize);
         EXPECT_EQ (plugin->getSampleRate(), newRate);
 
-        juce::AudioBuffer<float> silence (2, newBlockSize);
+        juce::AudioBuffer<float> silence (fresh->getTotalNumOutputChannels(), newBlockSize);
         juce::MidiBuffer none;
         for (int played = 0; played < preRoll; played += newBlockSize)
             fresh->processBlock (silence, none);
@@ -394,7 +427,7 @@ TEST (HostValidation, ProcessingWithoutRelease)
 
         const bool hat = host::voiceKeys[voice] == 42 || host::voiceKeys[voice] == 46;
         float largestDifference = 0.0f;
-        for (int channel = 0; channel < 2; ++channel)
+        for (int channel = 0; channel < expected.getNumChannels(); ++channel)
             for (int i = hat ? 64 : 0; i < expected.getNumSamples(); ++i)
                 largestDifference = std::max (largestDifference, std::abs (reprepared.getSample (channel, i) - expected.getSample (channel, i)));
 
@@ -404,9 +437,9 @@ TEST (HostValidation, ProcessingWithoutRelease)
 
 // A host restoring a project on a worker thread while the plug-in's window is
 // open: the last state set is what the plug-in and the host end up with.
-TEST (HostValidation, StateSetOnABackgroundThreadWhileTheEditorIsOpen)
+TEST_P (HostValidation, StateSetOnABackgroundThreadWhileTheEditorIsOpen)
 {
-    const auto plugin = host::createPreparedInstance();
+    const auto plugin = host::createPreparedInstance (bundle());
     ASSERT_NE (plugin, nullptr);
 
     // Two states: the defaults, and every parameter moved.
@@ -460,9 +493,9 @@ TEST (HostValidation, StateSetOnABackgroundThreadWhileTheEditorIsOpen)
 // A host's audio thread writing automation between blocks while the message
 // thread moves parameters too (the editor open): afterwards the plug-in holds
 // whatever was written last.
-TEST (HostValidation, ParametersSetFromTheMessageAndAudioThreadsAtOnce)
+TEST_P (HostValidation, ParametersSetFromTheMessageAndAudioThreadsAtOnce)
 {
-    const auto plugin = host::createPreparedInstance();
+    const auto plugin = host::createPreparedInstance (bundle());
     ASSERT_NE (plugin, nullptr);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
@@ -473,7 +506,7 @@ TEST (HostValidation, ParametersSetFromTheMessageAndAudioThreadsAtOnce)
     std::atomic<long> nonFinite { 0 };
     {
         juce::Random audioRandom (9);
-        juce::AudioBuffer<float> buffer (2, host::blockSize);
+        juce::AudioBuffer<float> buffer (plugin->getTotalNumOutputChannels(), host::blockSize);
         juce::MidiBuffer midi;
 
         BackgroundLoop audio ([&]
@@ -513,24 +546,24 @@ TEST (HostValidation, ParametersSetFromTheMessageAndAudioThreadsAtOnce)
 
 // Some hosts send a block longer than the size they announced. The whole
 // block is rendered: silence up to the note, the kick after it.
-TEST (HostValidation, BlockLargerThanAnnounced)
+TEST_P (HostValidation, BlockLargerThanAnnounced)
 {
     constexpr int announced = 256;
 
     for (const int numSamples : { 1024, 4096 })
     {
         SCOPED_TRACE (numSamples);
-        const auto plugin = host::createPreparedInstance (juce::AudioChannelSet::stereo(), host::sampleRate, announced);
+        const auto plugin = host::createPreparedInstance (bundle(), juce::AudioChannelSet::stereo(), host::sampleRate, announced);
         ASSERT_NE (plugin, nullptr);
 
         // The drive stage's first sample is not zero; after one block of
         // silence nothing but exact zeros comes out until a note.
-        juce::AudioBuffer<float> buffer (2, announced);
+        juce::AudioBuffer<float> buffer (plugin->getTotalNumOutputChannels(), announced);
         juce::MidiBuffer midi;
         plugin->processBlock (buffer, midi);
 
         const int notePosition = numSamples - 200;
-        buffer.setSize (2, numSamples);
+        buffer.setSize (buffer.getNumChannels(), numSamples);
         buffer.clear();
         midi.addEvent (juce::MidiMessage::noteOn (1, 36, static_cast<juce::uint8> (100)), notePosition);
         plugin->processBlock (buffer, midi);
@@ -543,3 +576,7 @@ TEST (HostValidation, BlockLargerThanAnnounced)
         EXPECT_GT (buffer.getMagnitude (notePosition, numSamples - notePosition), 0.01f);
     }
 }
+
+// No prefix: the tests keep their names (with the plug-in after a slash), so
+// that filters by name still find them.
+INSTANTIATE_TEST_SUITE_P (, HostValidation, ::testing::ValuesIn (pluginsUnderTest), pluginName);

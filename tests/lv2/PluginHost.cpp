@@ -16,13 +16,16 @@ namespace lv2host
             if (plugin == nullptr)
                 return nullptr;
 
-            juce::AudioProcessor::BusesLayout layout;
-            layout.outputBuses.add (juce::AudioChannelSet::stereo());
-            if (! plugin->setBusesLayout (layout))
-                return nullptr;
-
             plugin->prepareToPlay (sampleRate, blockSize);
             return plugin;
+        }
+
+        // A host scans its LV2 folders first; the plug-in is then named by its URI.
+        std::unique_ptr<juce::AudioPluginInstance> instantiateLv2 (const juce::File& folder, const juce::String& uri)
+        {
+            juce::LV2PluginFormat format;
+            format.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true);
+            return instantiate (format, uri);
         }
     }
 
@@ -34,6 +37,16 @@ namespace lv2host
     juce::String lv2Uri()
     {
         return ZABRO_LV2_URI;
+    }
+
+    juce::File multiLv2Folder()
+    {
+        return juce::File (ZABRO_MULTI_LV2_BUNDLE).getParentDirectory();
+    }
+
+    juce::String multiLv2Uri()
+    {
+        return ZABRO_MULTI_LV2_URI;
     }
 
     juce::String propertyUri (const juce::String& parameterID)
@@ -48,16 +61,24 @@ namespace lv2host
 
     std::unique_ptr<juce::AudioPluginInstance> createLv2Instance()
     {
-        // A host scans its LV2 folders first; the plug-in is then named by its URI.
-        juce::LV2PluginFormat format;
-        format.searchPathsForPlugins (juce::FileSearchPath (lv2Folder().getFullPathName()), true);
-        return instantiate (format, lv2Uri());
+        return instantiateLv2 (lv2Folder(), lv2Uri());
     }
 
     std::unique_ptr<juce::AudioPluginInstance> createVst3Instance()
     {
         juce::VST3PluginFormat format;
         return instantiate (format, ZABRO_VST3_BUNDLE);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> createMultiLv2Instance()
+    {
+        return instantiateLv2 (multiLv2Folder(), multiLv2Uri());
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> createMultiVst3Instance()
+    {
+        juce::VST3PluginFormat format;
+        return instantiate (format, ZABRO_MULTI_VST3_BUNDLE);
     }
 
     juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, int numSamples, const std::vector<Note>& notes)

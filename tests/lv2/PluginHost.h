@@ -14,9 +14,12 @@ namespace lv2host
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
-    // The folder that holds the built .lv2 bundle, and the plug-in's URI.
+    // The folder that holds the built .lv2 bundle, and the plug-in's URI;
+    // the same for OSK ZABRO Multi.
     juce::File lv2Folder();
     juce::String lv2Uri();
+    juce::File multiLv2Folder();
+    juce::String multiLv2Uri();
 
     // The property URI under which the LV2 plug-in publishes a parameter, and
     // the ID that JUCE's LV2 hosting gives the hosted parameter ("des:" and
@@ -24,10 +27,13 @@ namespace lv2host
     juce::String propertyUri (const juce::String& parameterID);
     juce::String hostedParameterID (const juce::String& parameterID);
 
-    // New instances, prepared at 48 kHz for 512-sample blocks with a stereo
-    // output; null when loading failed.
+    // New instances, prepared at 48 kHz for 512-sample blocks with the
+    // outputs they come with (one stereo output for OSK ZABRO, eight for the
+    // Multi); null when loading failed.
     std::unique_ptr<juce::AudioPluginInstance> createLv2Instance();
     std::unique_ptr<juce::AudioPluginInstance> createVst3Instance();
+    std::unique_ptr<juce::AudioPluginInstance> createMultiLv2Instance();
+    std::unique_ptr<juce::AudioPluginInstance> createMultiVst3Instance();
 
     struct Note
     {

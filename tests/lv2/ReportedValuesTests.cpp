@@ -30,6 +30,7 @@ namespace
 
     const BundleUnderTest bundlesUnderTest[] {
         { "Zabro", ZABRO_LV2_BUNDLE, ZABRO_LV2_URI, 23, &Presets::getFactoryPresets },
+        { "ZabroMulti", ZABRO_MULTI_LV2_BUNDLE, ZABRO_MULTI_LV2_URI, 23, &Presets::getFactoryPresets },
     };
 
     using Values = std::map<std::string, float>;

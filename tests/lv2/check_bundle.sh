@@ -2,12 +2,14 @@
 # Checks the built LV2 bundle with lilv's own tools, as a user or a packager
 # would: lv2ls finds the plug-in by its URI, and lv2info shows its ports,
 # required features and presets.
-# Usage: check_bundle.sh <.lv2 bundle> <plug-in URI>
+# Usage: check_bundle.sh <.lv2 bundle> <plug-in URI> <plug-in name> <number of audio outputs>
 set -uo pipefail
 
 bundle=$(realpath "$1")
 folder=$(dirname "$bundle")
 uri=$2
+name=$3
+audio_outputs=$4
 failures=0
 
 fail()
@@ -22,14 +24,17 @@ trap 'rm -rf "$work"' EXIT
 
 # lv2ls exits 0 even when a manifest does not parse, so read what it says.
 timeout 60 lv2ls >"$work/lv2ls.out" 2>"$work/lv2ls.err" || fail "lv2ls did not run"
-grep -qFx "$uri" "$work/lv2ls.out" || fail "lv2ls should list $uri, listed: $(tr '\n' ' ' <"$work/lv2ls.out")"
+# The folder may hold other plug-ins' bundles too (an installed lib/lv2).
+if ! grep -qxF "$uri" "$work/lv2ls.out"; then
+    fail "lv2ls should list $uri, listed: $(tr '\n' ' ' <"$work/lv2ls.out")"
+fi
 if grep -qi 'error' "$work/lv2ls.err"; then
     fail "lilv reported errors while loading the bundle: $(cat "$work/lv2ls.err")"
 fi
 
 timeout 60 lv2info "$uri" >"$work/lv2info.out" 2>"$work/lv2info.err" || fail "lv2info $uri failed: $(cat "$work/lv2info.err")"
 
-grep -Eq '^[[:space:]]*Name:[[:space:]]+OSK ZABRO$' "$work/lv2info.out" || fail "lv2info shows no name OSK ZABRO"
+grep -Eq "^[[:space:]]*Name:[[:space:]]+$name\$" "$work/lv2info.out" || fail "lv2info shows no name $name"
 
 for feature in \
     http://lv2plug.in/ns/ext/buf-size#boundedBlockLength \
@@ -60,8 +65,7 @@ ports=$(awk '
     END { if (line != "") print line }
 ' | sed -E 's#http://lv2plug\.in/ns/(lv2core|ext/atom)\##_#g')
 
-expected_ports="audio_out_1 _AudioPort _OutputPort
-audio_out_2 _AudioPort _OutputPort
+expected_ports="$(for ((i = 1; i <= audio_outputs; i++)); do echo "audio_out_$i _AudioPort _OutputPort"; done)
 in _AtomPort _InputPort
 out _AtomPort _OutputPort
 latency _ControlPort _OutputPort

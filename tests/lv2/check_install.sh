@@ -9,6 +9,7 @@ cmake=$1
 build=$2
 uris=("$3" "$4")
 products=("OSK ZABRO" "OSK ZABRO Multi")
+audio_outputs=(2 16)
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -31,10 +32,6 @@ for program in osk-zabro zabro-render; do
 done
 [ "$failures" -eq 0 ] || exit 1
 
-# Both plug-ins are found where they were installed; OSK ZABRO's bundle is
-# checked in full as lilv reads it.
-listed=$(LV2_PATH="$prefix/lib/lv2" lv2ls)
-for uri in "${uris[@]}"; do
-    grep -qFx "$uri" <<<"$listed" || { echo "FAIL: lv2ls does not list $uri"; exit 1; }
+for i in "${!products[@]}"; do
+    bash "$(dirname "$0")/check_bundle.sh" "$prefix/lib/lv2/${products[$i]}.lv2" "${uris[$i]}" "${products[$i]}" "${audio_outputs[$i]}" || exit 1
 done
-bash "$(dirname "$0")/check_bundle.sh" "$prefix/lib/lv2/OSK ZABRO.lv2" "${uris[0]}"

@@ -327,7 +327,8 @@ namespace
                     lilv_instance_connect_port (instance, index, &controls[index]);
                 }
             }
-            require (audioOutputs.size() >= 2 && audioOutputs.size() % 2 == 0, "the plug-in should have stereo audio outputs");
+            // OSK ZABRO has one stereo output; the Multi has eight, the mix first.
+            require (audioOutputs.size() >= 2 && audioOutputs.size() % 2 == 0, "the plug-in should have stereo pairs of audio outputs");
 
             lilv_instance_activate (instance);
             std::vector<float> rendered;
