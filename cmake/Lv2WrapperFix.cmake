@@ -1,3 +1,5 @@
+include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
+
 # zabro_fix_lv2_wrapper(<target>)
 #
 # JUCE 7.0.5's LV2 wrapper tells the host a parameter's value only after the
@@ -230,15 +232,7 @@ function(zabro_fix_lv2_wrapper target)
         return()
     endif()
 
-    # Rewritten only when it changes, so that a new configure run does not
-    # rebuild the wrapper.
-    set(previous "")
-    if(EXISTS "${copy}")
-        file(READ "${copy}" previous)
-    endif()
-    if(NOT previous STREQUAL text)
-        file(WRITE "${copy}" "${text}")
-    endif()
+    zabro_write_if_changed("${copy}" "${text}")
 
     set_source_files_properties("${wrapperUnit}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE "${copy}")

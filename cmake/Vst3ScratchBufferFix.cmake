@@ -1,3 +1,5 @@
+include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
+
 # zabro_fix_vst3_scratch_buffer(<target>)
 #
 # JUCE 7.0.5's VST3 wrapper renders every block into scratch channels sized to
@@ -36,16 +38,7 @@ function(zabro_fix_vst3_scratch_buffer target)
         "        scratchBuffer.ensureLength ((int) data.numSamples);\n${mappedBufferStart}"
         text "${text}")
 
-    # Rewritten only when it changes, so that a new configure run does not
-    # rebuild the wrapper.
-    set(copy "${overrideRoot}/${header}")
-    set(previous "")
-    if(EXISTS "${copy}")
-        file(READ "${copy}" previous)
-    endif()
-    if(NOT previous STREQUAL text)
-        file(WRITE "${copy}" "${text}")
-    endif()
+    zabro_write_if_changed("${overrideRoot}/${header}" "${text}")
 
     target_include_directories(${target} BEFORE PRIVATE "${overrideRoot}")
 endfunction()
