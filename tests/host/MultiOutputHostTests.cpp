@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "../support/BufferComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 // OSK ZABRO Multi through its VST3 bundle, loaded beside OSK ZABRO's: its
 // identity and buses, the Mix against OSK ZABRO's output, the voices' own
 // outputs, buses switched off and on between runs, and the shared state.
+using comparison::identical;
+
 namespace
 {
     constexpr int numBuses = 1 + host::numVoices;
@@ -100,31 +103,6 @@ namespace
                 result.copyFrom (channel, 0, output, first + channel, 0, output.getNumSamples());
         }
         return result;
-    }
-
-    // The first channels of a render, as many as `channels`.
-    juce::AudioBuffer<float> firstChannels (const juce::AudioBuffer<float>& output, int channels)
-    {
-        juce::AudioBuffer<float> result (channels, output.getNumSamples());
-        for (int channel = 0; channel < channels; ++channel)
-            result.copyFrom (channel, 0, output, channel, 0, output.getNumSamples());
-        return result;
-    }
-
-    // Whether two renders hold the same samples; says where they first differ.
-    ::testing::AssertionResult identical (const juce::AudioBuffer<float>& heard, const juce::AudioBuffer<float>& expected)
-    {
-        if (heard.getNumChannels() != expected.getNumChannels() || heard.getNumSamples() != expected.getNumSamples())
-            return ::testing::AssertionFailure() << heard.getNumChannels() << " channels of " << heard.getNumSamples() << " samples, expected "
-                                                 << expected.getNumChannels() << " of " << expected.getNumSamples();
-
-        for (int i = 0; i < expected.getNumSamples(); ++i)
-            for (int channel = 0; channel < expected.getNumChannels(); ++channel)
-                if (heard.getSample (channel, i) != expected.getSample (channel, i))
-                    return ::testing::AssertionFailure() << "channel " << channel << ", sample " << i << ": " << heard.getSample (channel, i)
-                                                         << " instead of " << expected.getSample (channel, i);
-
-        return ::testing::AssertionSuccess();
     }
 
     bool isSilent (const juce::AudioBuffer<float>& buffer)
@@ -369,7 +347,7 @@ TEST (HostMulti, VoiceBusesSwitchedOffAndOnBetweenRuns)
             EXPECT_EQ (multi->getChannelCountOfBus (false, bus), width) << busNames[bus];
             if (width > 0)
             {
-                EXPECT_TRUE (identical (busOf (*multi, heard, bus), firstChannels (busOf (*reference, full, bus), width))) << busNames[bus];
+                EXPECT_TRUE (identical (busOf (*multi, heard, bus), comparison::channels (busOf (*reference, full, bus), 0, width))) << busNames[bus];
             }
         }
     }

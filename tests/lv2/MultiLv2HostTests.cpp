@@ -1,10 +1,13 @@
 #include "PluginHost.h"
+#include "../support/BufferComparison.h"
 
 #include <gtest/gtest.h>
 
 // OSK ZABRO Multi through its LV2 bundle: found by its URI, its sixteen audio
 // outputs (the Mix first, then each voice's pair), the Mix against OSK ZABRO's
 // LV2 output and the voices' ports against the VST3 Multi's buses.
+using comparison::identical;
+
 namespace
 {
     constexpr int numVoices = 7;
@@ -16,29 +19,6 @@ namespace
         { 1500, 46, 80 }, { 2100, 45, 100 }, { 2600, 37, 50 }, { 3000, 42, 127 }, { 3583, 36, 30 },
     };
     constexpr int grooveLength = 8 * lv2host::blockSize;
-
-    juce::AudioBuffer<float> channels (const juce::AudioBuffer<float>& buffer, int first, int count)
-    {
-        juce::AudioBuffer<float> result (count, buffer.getNumSamples());
-        for (int channel = 0; channel < count; ++channel)
-            result.copyFrom (channel, 0, buffer, first + channel, 0, buffer.getNumSamples());
-        return result;
-    }
-
-    ::testing::AssertionResult identical (const juce::AudioBuffer<float>& heard, const juce::AudioBuffer<float>& expected)
-    {
-        if (heard.getNumChannels() != expected.getNumChannels() || heard.getNumSamples() != expected.getNumSamples())
-            return ::testing::AssertionFailure() << heard.getNumChannels() << " channels of " << heard.getNumSamples() << " samples, expected "
-                                                 << expected.getNumChannels() << " of " << expected.getNumSamples();
-
-        for (int i = 0; i < expected.getNumSamples(); ++i)
-            for (int channel = 0; channel < expected.getNumChannels(); ++channel)
-                if (heard.getSample (channel, i) != expected.getSample (channel, i))
-                    return ::testing::AssertionFailure() << "channel " << channel << ", sample " << i << ": " << heard.getSample (channel, i)
-                                                         << " instead of " << expected.getSample (channel, i);
-
-        return ::testing::AssertionSuccess();
-    }
 
     float peak (const juce::AudioBuffer<float>& buffer)
     {
@@ -76,7 +56,7 @@ TEST (Lv2Multi, MixOutputsAreOskZabrosLv2Output)
     const auto expected = lv2host::render (*single, grooveLength, groove);
     ASSERT_EQ (expected.getNumChannels(), 2);
     EXPECT_GT (peak (expected), 0.05f);
-    EXPECT_TRUE (identical (channels (lv2host::render (*multi, grooveLength, groove), 0, 2), expected));
+    EXPECT_TRUE (identical (comparison::channels (lv2host::render (*multi, grooveLength, groove), 0, 2), expected));
 }
 
 // A key sounds on its voice's pair of outputs and on the Mix, nowhere else,
@@ -99,9 +79,9 @@ TEST (Lv2Multi, EachVoicesOutputsCarryOnlyThatVoice)
         for (int first = 2; first < numOutputs; first += 2)
         {
             if (first == own)
-                EXPECT_GT (peak (channels (heard, first, 2)), 0.01f);
+                EXPECT_GT (peak (comparison::channels (heard, first, 2)), 0.01f);
             else
-                EXPECT_EQ (peak (channels (heard, first, 2)), 0.0f) << "outputs " << first + 1 << " and " << first + 2;
+                EXPECT_EQ (peak (comparison::channels (heard, first, 2)), 0.0f) << "outputs " << first + 1 << " and " << first + 2;
         }
 
         EXPECT_TRUE (identical (heard, lv2host::render (*vst3, 4 * lv2host::blockSize, strike)));
