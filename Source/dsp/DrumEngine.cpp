@@ -71,7 +71,9 @@ void DrumEngine::prepare (double sampleRate) noexcept
 
 void DrumEngine::process (const Outputs& outputs, int numSamples, const juce::MidiBuffer& midi) noexcept
 {
+    // The mix's channels come first, so the drive can take them alone.
     float* channels[maxOutputChannels];
+    const int numMixChannels = channelsOf (outputs.mix, channels);
     const int numChannels = channelsOf (outputs, channels);
     for (int ch = 0; ch < numChannels; ++ch)
         juce::FloatVectorOperations::clear (channels[ch], numSamples);
@@ -97,7 +99,7 @@ void DrumEngine::process (const Outputs& outputs, int numSamples, const juce::Mi
         renderVoices (outputs, position, numSamples);
     }
 
-    applyMasterStage (outputs, numSamples);
+    applyMasterStage (channels, numMixChannels, numChannels, numSamples);
 }
 
 // A voice whose tune and decay have not changed since its last setup keeps
@@ -282,12 +284,8 @@ void DrumEngine::writeVoiceChunk (const float* voiceChunk, float level, int voic
 
 // The drive shapes the mix alone; the volume's gain, one per sample frame, is
 // the same for the mix and every voice output.
-void DrumEngine::applyMasterStage (const Outputs& outputs, int numSamples) noexcept
+void DrumEngine::applyMasterStage (float* const* channels, int numMixChannels, int numChannels, int numSamples) noexcept
 {
-    float* channels[maxOutputChannels];
-    const int numMixChannels = channelsOf (outputs.mix, channels);
-    const int numChannels = channelsOf (outputs, channels);
-
     saturator.setDrive (parameters.drive->load (std::memory_order_relaxed));
     saturator.process (channels, numMixChannels, numSamples);
 

@@ -103,7 +103,7 @@ private:
     void readLevels (float* levels) const noexcept;
     static void mixChunk (const ChunkOutputs& chunk, const float* levels, Output mix, int offset, int numSamples) noexcept;
     static void writeVoiceChunk (const float* voiceChunk, float level, int voice, Output destination, int offset, int numSamples) noexcept;
-    void applyMasterStage (const Outputs& outputs, int numSamples) noexcept;
+    void applyMasterStage (float* const* channels, int numMixChannels, int numChannels, int numSamples) noexcept;
     void applyVolume (float* const* channels, int numChannels, int numSamples) noexcept;
 
     KickVoice kick;

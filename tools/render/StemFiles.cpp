@@ -1,6 +1,7 @@
 #include "StemFiles.h"
 
 #include "RenderOptions.h"
+#include "ZabroMultiProcessor.h"
 
 StemFiles::StemFiles (const juce::File& target, double sampleRate, int channels, bool floatFormat)
     : directory (target),
@@ -20,14 +21,19 @@ StemFiles::StemFiles (const juce::File& target, double sampleRate, int channels,
 
     try
     {
-        for (const auto* name : fileNames)
-            stems.push_back (std::make_unique<WavFileOutput> (directory.getChildFile (name), sampleRate, channels, floatFormat));
+        for (const auto* bus : ZabroMultiProcessor::busName)
+            stems.push_back (std::make_unique<WavFileOutput> (directory.getChildFile (fileName (bus)), sampleRate, channels, floatFormat));
     }
     catch (...)
     {
         discard();
         throw;
     }
+}
+
+juce::String StemFiles::fileName (const juce::String& busName)
+{
+    return busName.toLowerCase().replaceCharacter (' ', '-') + ".wav";
 }
 
 StemFiles::~StemFiles()
@@ -65,7 +71,7 @@ void StemFiles::finishAndCommit()
         for (size_t stem = 0; stem < stems.size(); ++stem)
         {
             stems[stem]->commit();
-            placed.push_back (directory.getChildFile (fileNames[stem]));
+            placed.push_back (directory.getChildFile (fileName (ZabroMultiProcessor::busName[stem])));
         }
     }
     catch (...)

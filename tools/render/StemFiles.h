@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-// OSK ZABRO Multi's outputs as WAV files in one directory, one per output:
-// mix.wav, then one per voice. They are written as a set: none takes its name
+// OSK ZABRO Multi's outputs as WAV files in one directory, one per output
+// bus: mix.wav, then one per voice. They are written as a set: none takes its name
 // before all are complete, and a failure leaves none behind (nor the
 // directory, if it was made for them).
 class StemFiles
@@ -21,8 +21,9 @@ public:
     void write (const juce::AudioBuffer<float>& block);
     void finishAndCommit();
 
-    static constexpr const char* fileNames[] { "mix.wav", "kick.wav", "snare.wav", "clap.wav",
-                                               "closed-hat.wav", "open-hat.wav", "tom.wav", "rim.wav" };
+    // The file of one output: its bus name in lower case, words joined by
+    // hyphens ("Closed Hat" is closed-hat.wav).
+    static juce::String fileName (const juce::String& busName);
 
 private:
     void discard();
