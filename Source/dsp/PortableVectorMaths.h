@@ -168,7 +168,7 @@ namespace portableVectorMaths
         }
 
         // tanh (x): a rational function of x^2 below 0.625, 1 - 2 / (exp (2|x|) + 1)
-        // with the sign of x above (which is 1 from 22 on).
+        // above (which is 1 from 22 on); both of |x|, with the sign of x put back.
         template <int lanes>
         __attribute__ ((always_inline)) inline Real<lanes> tanh (Real<lanes> x) noexcept
         {
@@ -177,14 +177,13 @@ namespace portableVectorMaths
 
             const auto magnitude = abs<lanes> (x);
             const auto z = x * x;
-            const auto small = x + x * z * polynomial<lanes> (z, numerator) / polynomial<lanes> (z, denominator);
+            const auto small = magnitude + magnitude * z * polynomial<lanes> (z, numerator) / polynomial<lanes> (z, denominator);
 
             const auto e = exp<lanes> (2.0 * select<lanes> (magnitude < 22.0, magnitude, splat<lanes> (22.0)));
-            const auto largeMagnitude = 1.0 - 2.0 / (e + 1.0);
-            const auto sign = bits<lanes> (x) & signBit;
-            const auto large = fromBits<lanes> (bits<lanes> (largeMagnitude) | sign);
+            const auto large = 1.0 - 2.0 / (e + 1.0);
 
-            return select<lanes> (magnitude < 0.625, small, large);
+            const auto result = select<lanes> (magnitude < 0.625, small, large);
+            return fromBits<lanes> (bits<lanes> (result) | (bits<lanes> (x) & signBit));
         }
 
         enum class Kernel { sin, exp, log1p, tanh };

@@ -77,7 +77,9 @@ TEST (PortableVectorMaths, AgreeWithTheScalarFunctionsOnEveryVectorUnit)
         SCOPED_TRACE (c.name);
         EXPECT_LE (worstUlps (c, c.sse2), maximumUlps);
         if (hasAvx2)
+        {
             EXPECT_LE (worstUlps (c, c.avx2), maximumUlps);
+        }
     }
 }
 
