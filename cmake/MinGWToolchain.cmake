@@ -22,4 +22,4 @@ file(GLOB ZABRO_JUCE_PACKAGE_DIRS /usr/lib/x86_64-linux-gnu/cmake/JUCE-*)
 list(GET ZABRO_JUCE_PACKAGE_DIRS 0 JUCE_DIR)
 
 # Programs built here run under Wine (tests, test discovery, benchmarks).
-set(CMAKE_CROSSCOMPILING_EMULATOR wine64)
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)

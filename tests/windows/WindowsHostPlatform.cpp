@@ -36,19 +36,22 @@ int unexpectedDisplayErrorCount()
     return 0;
 }
 
-// Read from the screen, where the child windows an editor draws into show
-// inside the host's window.
+// Read from the window's own device context, which under Wine holds what its
+// child windows drew too. A window shown on a display without a window
+// manager gets no WM_PAINT until something exposes it (Windows paints a window
+// when it is shown), so the paint is asked for first.
 int countDistinctColours (std::uintptr_t window, int x, int y, int width, int height)
 {
-    POINT origin { x, y };
-    if (window == 0 || width <= 0 || height <= 0 || ! ClientToScreen (handle (window), &origin))
+    if (window == 0 || width <= 0 || height <= 0)
         return -1;
 
-    const HDC screen = GetDC (nullptr);
-    const HDC memory = CreateCompatibleDC (screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap (screen, width, height);
+    RedrawWindow (handle (window), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+
+    const HDC source = GetDC (handle (window));
+    const HDC memory = CreateCompatibleDC (source);
+    const HBITMAP bitmap = CreateCompatibleBitmap (source, width, height);
     const HGDIOBJ previous = SelectObject (memory, bitmap);
-    const bool copied = BitBlt (memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY) != 0;
+    const bool copied = BitBlt (memory, 0, 0, width, height, source, x, y, SRCCOPY) != 0;
 
     BITMAPINFO info {};
     info.bmiHeader.biSize = sizeof (info.bmiHeader);
@@ -64,7 +67,7 @@ int countDistinctColours (std::uintptr_t window, int x, int y, int width, int he
 
     DeleteObject (bitmap);
     DeleteDC (memory);
-    ReleaseDC (nullptr, screen);
+    ReleaseDC (handle (window), source);
 
     if (! read)
         return -1;

@@ -41,7 +41,7 @@ waitFor()
 [ -n "${DISPLAY:-}" ] || fail "no X display: run this under xvfb-run"
 [ -f "$app" ] || fail "no app at $app"
 
-wine64 "$app" >"$work/app.log" 2>&1 &
+wine "$app" >"$work/app.log" 2>&1 &
 appPid=$!
 
 findWindow()
@@ -64,7 +64,7 @@ sleep 2
 kill -0 "$appPid" 2>/dev/null || fail "the app ended after the click"
 
 # taskkill without /f sends the app's windows WM_CLOSE, as the close button does.
-WINEDEBUG=-all wine64 taskkill /im "$(basename "$app")" >/dev/null 2>&1 || fail "taskkill could not reach the app"
+WINEDEBUG=-all wine taskkill /im "$(basename "$app")" >/dev/null 2>&1 || fail "taskkill could not reach the app"
 exited() { ! kill -0 "$appPid" 2>/dev/null; }
 waitFor 30 exited || fail "the app did not quit when asked to close"
 wait "$appPid"

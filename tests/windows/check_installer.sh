@@ -38,14 +38,14 @@ installedFiles=(
 )
 uninstallKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OSK ZABRO'
 
-wine64 "$setup" /S
+wine "$setup" /S
 wineserver -w
 for file in "${installedFiles[@]}"; do
     [ -f "$drive/$file" ] || fail "the installer did not install C:/$file"
 done
 echo "installed: ${#installedFiles[@]} files"
 
-registry=$(wine64 reg query "$uninstallKey" 2>/dev/null | tr -d '\r')
+registry=$(wine reg query "$uninstallKey" 2>/dev/null | tr -d '\r')
 echo "$registry"
 for value in "DisplayName.*OSK ZABRO" "Publisher.*OSK Audio" "DisplayVersion.*[0-9]+\.[0-9]+\.[0-9]+" \
              "DisplayIcon.*zabro\.ico" "UninstallString.*Uninstall\.exe" "EstimatedSize.*0x[0-9a-f]+"; do
@@ -55,16 +55,16 @@ done
 # The installed bundles, as a Windows host finds them.
 ZABRO_VST3_BUNDLE='C:\Program Files\Common Files\VST3\OSK ZABRO.vst3' \
 ZABRO_MULTI_VST3_BUNDLE='C:\Program Files\Common Files\VST3\OSK ZABRO Multi.vst3' \
-    wine64 "$hostTests" '--gtest_filter=HostIdentity.*:HostSound.*:HostMulti.ScanDescribesItsOwnInstrument' \
+    wine "$hostTests" '--gtest_filter=HostIdentity.*:HostSound.*:HostMulti.ScanDescribesItsOwnInstrument' \
     || fail "the installed bundles did not load and play"
 
-wine64 "$drive/$programFolder/Uninstall.exe" /S
+wine "$drive/$programFolder/Uninstall.exe" /S
 wineserver -w
 for file in "${installedFiles[@]}"; do
     [ ! -e "$drive/$file" ] || fail "the uninstaller left C:/$file"
 done
 [ ! -e "$drive/Program Files/OSK Audio" ] || fail "the uninstaller left C:/Program Files/OSK Audio"
-if wine64 reg query "$uninstallKey" >/dev/null 2>&1; then
+if wine reg query "$uninstallKey" >/dev/null 2>&1; then
     fail "the uninstaller left its registry entry"
 fi
 echo "uninstalled: no file and no registry entry left"

@@ -19,12 +19,12 @@ rm -rf "$work"
 mkdir -p "$work"
 windowsPath() { winepath -w "$1" 2>/dev/null; }
 
-wine64 "$render" --output "$(windowsPath "$work")\\demo.wav" --png "$(windowsPath "$work")\\demo.png" \
+wine "$render" --output "$(windowsPath "$work")\\demo.wav" --png "$(windowsPath "$work")\\demo.png" \
     || fail "rendering the demo failed"
 isWav "$work/demo.wav" || fail "demo.wav is no WAV file of the demo"
-[ "$(head -c 8 "$work/demo.png" | tail -c 3)" = PNG ] || fail "demo.png is no PNG file"
+[ "$(head -c 4 "$work/demo.png" | tail -c 3)" = PNG ] || fail "demo.png is no PNG file"
 
-wine64 "$render" --stems "$(windowsPath "$work")\\stems" || fail "rendering the stems failed"
+wine "$render" --stems "$(windowsPath "$work")\\stems" || fail "rendering the stems failed"
 stems=("$work"/stems/*.wav)
 [ "${#stems[@]}" -eq 8 ] || fail "expected 8 stem files, found ${#stems[@]}: ${stems[*]}"
 for stem in "${stems[@]}"; do
@@ -32,7 +32,7 @@ for stem in "${stems[@]}"; do
 done
 
 # An unknown option is refused with a non-zero exit.
-if wine64 "$render" --no-such-option >/dev/null 2>&1; then
+if wine "$render" --no-such-option >/dev/null 2>&1; then
     fail "an unknown option was accepted"
 fi
 echo "PASS: demo, picture and $(printf '%s ' "${stems[@]##*/}")"
