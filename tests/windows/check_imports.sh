@@ -4,8 +4,8 @@
 #   check_imports.sh <binary or .vst3 bundle>...
 set -uo pipefail
 
-# The DLLs every Windows 10 and 11 installation has.
-system_dlls='^(advapi32|comdlg32|dxgi|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|user32|version|wininet|winmm|ws2_32|wsock32|dsound|comctl32|crypt32|rpcrt4|setupapi|uxtheme|dwmapi|opengl32|bcrypt|secur32|iphlpapi|netapi32|winspool\.drv|avrt|mfplat|cfgmgr32|hid|userenv|api-ms-win-[a-z0-9-]+)\.dll$'
+# DLLs that every Windows installation has (what JUCE and the C runtime import).
+system_dlls='^(advapi32|comdlg32|dxgi|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|user32|version|wininet|winmm|ws2_32|wsock32)\.dll$'
 
 status=0
 for argument in "$@"; do
