@@ -1,5 +1,6 @@
 #include "HostedPlugin.h"
 
+#include "HostGroove.h"
 #include "HostPlatform.h"
 #include "ui/EditorLayout.h"
 
@@ -94,26 +95,10 @@ namespace host
 
     juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, int numSamples, int note)
     {
-        const int numChannels = plugin.getTotalNumOutputChannels();
-        juce::AudioBuffer<float> output (numChannels, numSamples);
-        juce::AudioBuffer<float> block (numChannels, blockSize);
-        juce::MidiBuffer midi;
-
-        for (int start = 0; start < numSamples; start += blockSize)
-        {
-            midi.clear();
-            if (start == 0 && note >= 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), 0);
-
-            block.clear();
-            plugin.processBlock (block, midi);
-
-            const int count = std::min (blockSize, numSamples - start);
-            for (int channel = 0; channel < numChannels; ++channel)
-                output.copyFrom (channel, start, block, channel, 0, count);
-        }
-
-        return output;
+        std::vector<Note> notes;
+        if (note >= 0)
+            notes.push_back ({ 0, note, 100 });
+        return play (plugin, numSamples, notes);
     }
 
     void settle (juce::AudioPluginInstance& plugin)
