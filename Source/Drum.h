@@ -9,5 +9,8 @@ namespace Drum
     inline constexpr const char* shortName[numVoices] { "KICK", "SNARE", "CLAP", "C.HAT", "O.HAT", "TOM", "RIM" };
     inline constexpr const char* idStem[numVoices]    { "kick", "snare", "clap", "chat", "ohat", "tom", "rim" };
 
+    // The General MIDI percussion key that plays each voice.
+    inline constexpr int generalMidiKey[numVoices] { 36, 38, 39, 42, 46, 45, 37 };
+
     enum Voice { kick, snare, clap, closedHat, openHat, tom, rim };
 }

@@ -10,20 +10,13 @@ namespace
     constexpr int volumeChunkLength = 64;  // gains of a running volume ramp taken at a time
     constexpr int maxOutputChannels = 2 * (1 + Drum::numVoices);
 
-    // General MIDI percussion keys; -1 for a key that plays nothing.
+    // The voice a General MIDI percussion key plays; -1 for a key that plays nothing.
     int voiceForNote (int note) noexcept
     {
-        switch (note)
-        {
-            case 36: return Drum::kick;
-            case 37: return Drum::rim;
-            case 38: return Drum::snare;
-            case 39: return Drum::clap;
-            case 42: return Drum::closedHat;
-            case 45: return Drum::tom;
-            case 46: return Drum::openHat;
-            default: return -1;
-        }
+        for (int voice = 0; voice < Drum::numVoices; ++voice)
+            if (Drum::generalMidiKey[voice] == note)
+                return voice;
+        return -1;
     }
 
     // The output's channels, left first; returns how many there are.
