@@ -1,0 +1,26 @@
+#pragma once
+
+#include "seq/PatternBank.h"
+
+#include <array>
+
+// Everything a pattern file holds, as plain values: the eight patterns, the
+// tempo and the swing. The message thread reads it from a PatternBank and a
+// StepSequencer (a snapshot) or hands it to them whole (a file loaded).
+struct PatternSet
+{
+    struct Pattern
+    {
+        int length = PatternBank::maxLength;
+        std::array<std::array<PatternBank::Step, PatternBank::maxLength>, Drum::numVoices> steps {};
+    };
+
+    double tempo = 120.0;   // beats per minute
+    double swing = 0.5;     // the share of two 16ths the first one takes, 0.5 to 0.75
+    std::array<Pattern, PatternBank::numPatterns> patterns {};
+
+    static PatternSet of (const PatternBank& bank, double tempo, double swing);
+    void copyTo (PatternBank& bank) const noexcept;
+
+    bool operator== (const PatternSet& other) const noexcept;
+};
