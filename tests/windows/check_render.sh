@@ -17,7 +17,8 @@ isWav()
 
 rm -rf "$work"
 mkdir -p "$work"
-windowsPath() { winepath -w "$1" 2>/dev/null; }
+# Wine shows the Linux root as drive Z:.
+windowsPath() { printf 'Z:%s' "${1//\//\\}"; }
 
 wine "$render" --output "$(windowsPath "$work")\\demo.wav" --png "$(windowsPath "$work")\\demo.png" \
     || fail "rendering the demo failed"
