@@ -8,15 +8,8 @@
 # zabro_add_man_pages()
 #
 # Makes build/<preset>/man/<program>.1 and <program>.1.gz (target
-# zabro_man_pages, built by default) and installs the compressed pages. The
-# tables are made by running a program of this build, so the pages are left
-# out of a cross-compiled build.
+# zabro_man_pages, built by default) and installs the compressed pages.
 function(zabro_add_man_pages)
-    if(CMAKE_CROSSCOMPILING)
-        message(STATUS "Manual pages are not made when cross-compiling")
-        return()
-    endif()
-
     set(source "${PROJECT_SOURCE_DIR}/docs/man")
     set(folder "${CMAKE_BINARY_DIR}/man")
     set(tables "${folder}/zabro-render-tables.roff")

@@ -3,7 +3,9 @@
 # and needs root (or sudo).
 #   install-deps.sh build     building the plug-ins, the app and zabro-render
 #   install-deps.sh package   that, and making and checking the Debian package
-#   install-deps.sh [test]    that, and building and running every test
+#   install-deps.sh windows   cross-building the Windows release, testing it
+#                             under Wine and making its installer
+#   install-deps.sh [test]    all of the above, and building and running every test
 set -euo pipefail
 
 build_packages=(
@@ -26,11 +28,21 @@ test_packages=(
     man-db groff-base strace
 )
 
+# MinGW-w64 (posix threads), Debian's source packages of the libraries it has
+# no Windows build of (dpkg-source), Wine, NSIS, and the installer's icon.
+windows_packages=(
+    cmake ccache juce-modules-source dpkg-dev googletest
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+    wine wine64 xvfb xauth xdotool unzip
+    nsis librsvg2-bin icoutils zip
+)
+
 case "${1:-test}" in
     build) packages=("${build_packages[@]}") ;;
     package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
-    test) packages=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 [build|package|test]" >&2; exit 2 ;;
+    windows) packages=("${windows_packages[@]}") ;;
+    test) packages=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
+    *) echo "usage: $0 [build|package|windows|test]" >&2; exit 2 ;;
 esac
 
 missing=()

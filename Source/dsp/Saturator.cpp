@@ -96,7 +96,7 @@ void Saturator::processChannel (float* samples, int numSamples, Slot& slot) noex
 // x86-64, the processor choosing when the library is loaded. Not under
 // ThreadSanitizer, whose instrumented resolver would run before the runtime
 // is ready and crash the host while it loads the plug-in.
-#if defined (__x86_64__) && ! defined (__SANITIZE_THREAD__)
+#if defined (__x86_64__) && defined (__GLIBC__) && ! defined (__SANITIZE_THREAD__)
 __attribute__ ((target_clones ("avx2", "default")))
 #endif
 void Saturator::processChunk (float* samples, int numSamples, Slot& slot) noexcept

@@ -7,9 +7,10 @@
 #endif
 
 // Element-wise sin, exp, log1p and tanh over short arrays of doubles, a vector
-// at a time, by glibc's vector maths library (libmvec) on the widest vector
-// unit the processor has. Each result agrees with the scalar function within
-// a few units in the last place, and depends on its own input only: the same
+// at a time, on the widest vector unit the processor has: by glibc's vector
+// maths library (libmvec) where there is one, and by our own portable kernels
+// elsewhere (Windows). Each result agrees with the scalar function within a
+// few units in the last place, and depends on its own input only: the same
 // input gives the same result wherever it sits in an array.
 //
 // The functions read and write whole vectors: arrays must hold n rounded up to
@@ -40,7 +41,20 @@ namespace vectorMaths::detail
 
     // Decided once, when the library is loaded, never on the audio thread.
     inline const Unit unit = detectUnit();
+}
 
+namespace vectorMaths
+{
+    // Whether the processor has AVX2, for the few loops written for it.
+    inline bool hasAvx2() noexcept { return detail::unit != detail::Unit::sse2; }
+}
+
+#endif
+
+#if defined (__x86_64__) && defined (__GLIBC__)
+
+namespace vectorMaths::detail
+{
     extern "C"
     {
         __m128d _ZGVbN2v_sin (__m128d) noexcept;
@@ -121,13 +135,40 @@ namespace vectorMaths::detail
 
 namespace vectorMaths
 {
-    // Whether the processor has AVX2, for the few loops written for it.
-    inline bool hasAvx2() noexcept { return detail::unit != detail::Unit::sse2; }
-
     inline void sin (const double* in, double* out, int n) noexcept   { detail::apply (detail::sin, in, out, n); }
     inline void exp (const double* in, double* out, int n) noexcept   { detail::apply (detail::exp, in, out, n); }
     inline void log1p (const double* in, double* out, int n) noexcept { detail::apply (detail::log1p, in, out, n); }
     inline void tanh (const double* in, double* out, int n) noexcept  { detail::apply (detail::tanh, in, out, n); }
+}
+
+#elif defined (__x86_64__)
+
+#include "PortableVectorMaths.h"
+#include "PortableVectorMathsAvx2.h"
+
+// The portable kernels, compiled for plain x86-64 (SSE2, here) and for AVX2
+// (in their own file). A processor with AVX-512 runs the AVX2 code.
+namespace vectorMaths::detail
+{
+    using ArrayFunction = void (*) (const double*, double*, int) noexcept;
+
+    template <ArrayFunction sse2, ArrayFunction avx2>
+    inline void apply (const double* in, double* out, int n) noexcept
+    {
+        const int length = paddedLength (n);
+        if (unit == Unit::sse2)
+            sse2 (in, out, length);
+        else
+            avx2 (in, out, length);
+    }
+}
+
+namespace vectorMaths
+{
+    inline void sin (const double* in, double* out, int n) noexcept   { detail::apply<portableVectorMaths::sin<2>, portableVectorMaths::avx2::sin> (in, out, n); }
+    inline void exp (const double* in, double* out, int n) noexcept   { detail::apply<portableVectorMaths::exp<2>, portableVectorMaths::avx2::exp> (in, out, n); }
+    inline void log1p (const double* in, double* out, int n) noexcept { detail::apply<portableVectorMaths::log1p<2>, portableVectorMaths::avx2::log1p> (in, out, n); }
+    inline void tanh (const double* in, double* out, int n) noexcept  { detail::apply<portableVectorMaths::tanh<2>, portableVectorMaths::avx2::tanh> (in, out, n); }
 }
 
 #else

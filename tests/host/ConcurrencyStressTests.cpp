@@ -1,5 +1,5 @@
 #include "HostedPlugin.h"
-#include "XDisplay.h"
+#include "HostPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -307,7 +307,7 @@ TEST (HostConcurrency, AudioAutomationStateAndEditorThreadsAtOnce)
     EXPECT_GT (counts.blocks.count.load(), 0);
     EXPECT_GT (counts.stateRestores.count.load(), 0);
     EXPECT_GT (counts.editorCycles.count.load(), 0);
-    EXPECT_EQ (unexpectedXErrorCount(), 0);
+    EXPECT_EQ (unexpectedDisplayErrorCount(), 0);
 
     EXPECT_TRUE (host::savedStateHoldsNewValues (*plugin));
 }

@@ -1,5 +1,5 @@
 #include "HostedPlugin.h"
-#include "XDisplay.h"
+#include "HostPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ TEST (HostEditor, OpensInAWindowAndClosesWhileAudioRuns)
 
     EXPECT_EQ (audio.nonFiniteSamples.load(), 0);
     EXPECT_GT (audio.peak.load(), 0.01f);
-    EXPECT_EQ (unexpectedXErrorCount(), 0);
+    EXPECT_EQ (unexpectedDisplayErrorCount(), 0);
 }
 
 // The plug-in draws into an X window of its own inside the host's, so a click
@@ -180,5 +180,5 @@ TEST (HostEditor, AuditionButtonsSoundTheirVoices)
         EXPECT_LT (largestDifference, 1.0e-4f * peak);
     }
 
-    EXPECT_EQ (unexpectedXErrorCount(), 0);
+    EXPECT_EQ (unexpectedDisplayErrorCount(), 0);
 }

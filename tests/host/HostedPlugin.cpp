@@ -1,27 +1,45 @@
 #include "HostedPlugin.h"
 
-#include "XDisplay.h"
+#include "HostPlatform.h"
 #include "ui/EditorLayout.h"
 
 #include <cmath>
 
 namespace host
 {
+    // The built bundle, or the one the environment variable names (an
+    // installed copy, say).
+    juce::File bundleNamed (const char* environmentVariable, const char* built)
+    {
+        return juce::File (juce::SystemStats::getEnvironmentVariable (environmentVariable, built));
+    }
+
     juce::File bundle()
     {
-        return juce::File (ZABRO_VST3_BUNDLE);
+        return bundleNamed ("ZABRO_VST3_BUNDLE", ZABRO_VST3_BUNDLE);
     }
 
     juce::File multiBundle()
     {
-        return juce::File (ZABRO_MULTI_VST3_BUNDLE);
+        return bundleNamed ("ZABRO_MULTI_VST3_BUNDLE", ZABRO_MULTI_VST3_BUNDLE);
+    }
+
+    // What a host hands the VST3 hosting code: the bundle, but on Windows the
+    // module inside it (JUCE's Windows hosting takes no bundle folder).
+    juce::File loadableFile (const juce::File& bundleFile)
+    {
+       #if JUCE_WINDOWS
+        return bundleFile.getChildFile ("Contents/x86_64-win").getChildFile (bundleFile.getFileName());
+       #else
+        return bundleFile;
+       #endif
     }
 
     std::optional<juce::PluginDescription> describePlugin (const juce::File& bundleFile)
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundleFile.getFullPathName());
+        format.findAllTypesForFile (types, loadableFile (bundleFile).getFullPathName());
 
         if (types.size() != 1)
             return std::nullopt;

@@ -1,3 +1,4 @@
+#include "HostGroove.h"
 #include "HostedPlugin.h"
 #include "../support/BufferComparison.h"
 
@@ -18,9 +19,12 @@ namespace
     const char* const busNames[numBuses] { "Mix", "Kick", "Snare", "Clap", "Closed Hat", "Open Hat", "Tom", "Rim" };
 
     // The Multi's voice buses in voice order take the keys in host::voiceKeys.
-    // Parameter indices: three per voice (level, tune, decay), then drive and volume.
-    constexpr int driveIndex = 3 * host::numVoices;
-    constexpr int volumeIndex = driveIndex + 1;
+    using host::driveIndex;
+    using host::volumeIndex;
+    using host::groove;
+    using host::grooveLength;
+    using host::moveParameters;
+    using host::play;
 
     const auto mono = juce::AudioChannelSet::mono();
     const auto stereo = juce::AudioChannelSet::stereo();
@@ -45,52 +49,6 @@ namespace
         return plugin;
     }
 
-    struct Note
-    {
-        int sample;
-        int key;
-        int velocity;
-    };
-
-    // Every voice, some twice, inside blocks and across their borders.
-    const std::vector<Note> groove {
-        { 0, 36, 127 }, { 300, 42, 80 }, { 1023, 38, 100 }, { 1024, 46, 90 }, { 2000, 39, 110 },
-        { 2600, 45, 70 }, { 3100, 37, 127 }, { 4500, 36, 60 }, { 5000, 42, 127 }, { 6100, 38, 50 },
-        { 7000, 45, 120 }, { 7600, 39, 64 }, { 7700, 37, 90 },
-    };
-    constexpr int grooveLength = 16 * host::blockSize;
-
-    // Renders numSamples in 512-sample blocks with the notes at their samples;
-    // beforeBlock runs before each block with the block's number.
-    juce::AudioBuffer<float> play (juce::AudioPluginInstance& plugin, int numSamples, const std::vector<Note>& notes,
-                                   const std::function<void (int)>& beforeBlock = {})
-    {
-        const int numChannels = plugin.getTotalNumOutputChannels();
-        juce::AudioBuffer<float> output (numChannels, numSamples);
-        juce::AudioBuffer<float> block (numChannels, host::blockSize);
-        juce::MidiBuffer midi;
-
-        for (int start = 0; start < numSamples; start += host::blockSize)
-        {
-            if (beforeBlock)
-                beforeBlock (start / host::blockSize);
-
-            midi.clear();
-            for (const auto& note : notes)
-                if (note.sample >= start && note.sample < start + host::blockSize)
-                    midi.addEvent (juce::MidiMessage::noteOn (1, note.key, static_cast<juce::uint8> (note.velocity)), note.sample - start);
-
-            block.clear();
-            plugin.processBlock (block, midi);
-
-            const int count = std::min (host::blockSize, numSamples - start);
-            for (int channel = 0; channel < numChannels; ++channel)
-                output.copyFrom (channel, start, block, channel, 0, count);
-        }
-
-        return output;
-    }
-
     // The channels of one output bus in a render (none when it is off).
     juce::AudioBuffer<float> busOf (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& output, int bus)
     {
@@ -111,21 +69,6 @@ namespace
             if (buffer.findMinMax (channel, 0, buffer.getNumSamples()) != juce::Range<float>())
                 return false;
         return true;
-    }
-
-    // Automation during the groove, the same for every instance it is given:
-    // levels, a tune, a decay, the drive and the volume move at a few blocks.
-    void moveParameters (const std::vector<juce::AudioPluginInstance*>& plugins, int block)
-    {
-        const auto set = [&plugins] (int index, float value)
-        {
-            for (auto* plugin : plugins)
-                host::parameter (*plugin, index)->setValue (value);
-        };
-
-        if (block == 3) { set (3, 0.3f); set (driveIndex, 0.7f); }
-        if (block == 7) { set (3 * 4 + 1, 0.9f); set (volumeIndex, 0.6f); }
-        if (block == 11) { set (0, 1.0f); set (2, 0.2f); set (driveIndex, 0.0f); set (volumeIndex, 0.85f); }
     }
 
     // The normalised volume that the plug-in takes as 0 dB (range -60 to

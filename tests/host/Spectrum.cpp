@@ -26,7 +26,7 @@ namespace spectrum
 
             for (size_t length = 2; length <= n; length <<= 1)
             {
-                const double angle = -2.0 * M_PI / static_cast<double> (length);
+                const double angle = -2.0 * std::acos (-1.0) / static_cast<double> (length);
                 const std::complex<double> step (std::cos (angle), std::sin (angle));
 
                 for (size_t start = 0; start < n; start += length)

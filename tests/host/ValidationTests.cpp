@@ -1,5 +1,5 @@
 #include "HostedPlugin.h"
-#include "XDisplay.h"
+#include "HostPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +169,7 @@ TEST_P (HostValidation, EditorOpenedTwice)
     openAndClose();
     host::pumpMessages (100);
     EXPECT_EQ (plugin->getActiveEditor(), nullptr);
-    EXPECT_EQ (unexpectedXErrorCount(), 0);
+    EXPECT_EQ (unexpectedDisplayErrorCount(), 0);
 }
 
 TEST_P (HostValidation, StateRestoredAfterRandomisingAndSavedAgainIdentically)
@@ -487,7 +487,7 @@ TEST_P (HostValidation, StateSetOnABackgroundThreadWhileTheEditorIsOpen)
     EXPECT_EQ (host::componentState (*plugin), host::componentState (second));
     for (int index = 0; index < host::numPluginParameters; ++index)
         EXPECT_EQ (host::parameter (*plugin, index)->getCurrentValueAsText(), secondTexts[static_cast<size_t> (index)]) << index;
-    EXPECT_EQ (unexpectedXErrorCount(), 0);
+    EXPECT_EQ (unexpectedDisplayErrorCount(), 0);
 }
 
 // A host's audio thread writing automation between blocks while the message

@@ -1,4 +1,4 @@
-#include "XDisplay.h"
+#include "HostPlatform.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -60,13 +60,13 @@ namespace
     }
 }
 
-void prepareXForHosting()
+void prepareDisplayForHosting()
 {
     XInitThreads();
     XSetErrorHandler (countError);
 }
 
-int unexpectedXErrorCount()
+int unexpectedDisplayErrorCount()
 {
     return errors.load();
 }

@@ -1,0 +1,31 @@
+# What differs on Linux: the plug-in formats, the system libraries JUCE uses,
+# the Standalone's audio back-ends, glibc's vector maths, and the framework
+# fixes for the VST3 and LV2 wrappers.
+
+set(ZABRO_FORMATS VST3 LV2 Standalone)
+set(ZABRO_MULTI_FORMATS VST3 LV2)
+
+# Debian's JUCE uses the system's image and compression libraries.
+pkg_check_modules(ZabroSystemLibs REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+
+# zabro_platform_libraries: what every program and plug-in built with JUCE
+# links besides the JUCE modules. glibc's vector maths (libmvec) serves the
+# engine's vector maths.
+add_library(zabro_platform_libraries INTERFACE)
+target_link_libraries(zabro_platform_libraries INTERFACE PkgConfig::ZabroSystemLibs mvec ${CMAKE_DL_LIBS})
+
+# The engine's vector maths come from glibc.
+set(ZABRO_PLATFORM_SOURCES)
+
+# The Standalone plays through JACK (or PipeWire's JACK) or ALSA; JUCE loads
+# the JACK library at run time.
+set(ZABRO_AUDIO_BACKENDS JUCE_JACK=1 JUCE_ALSA=1)
+
+include("${CMAKE_CURRENT_LIST_DIR}/Vst3ScratchBufferFix.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/Lv2WrapperFix.cmake")
+
+# zabro_fix_framework_wrappers(<plug-in target>)
+function(zabro_fix_framework_wrappers target)
+    zabro_fix_vst3_scratch_buffer(${target}_VST3)
+    zabro_fix_lv2_wrapper(${target}_LV2)
+endfunction()

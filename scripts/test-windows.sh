@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the Windows release with its tests and runs them under Wine, in a
+# fresh Wine prefix (build/windows/wineprefix) on one virtual X display. The
+# comparisons with the Linux build need build/release built first
+# (scripts/test.sh does both).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/build-windows.sh all
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows

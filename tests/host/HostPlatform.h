@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+// What the test host does through the platform's own window system (X on
+// Linux, Win32 on Windows), kept apart from JUCE's headers (Xlib's and
+// Windows' macros clash with them). Windows are the native handles JUCE's
+// peers give.
+
+// Prepares the window system for a host that opens editors: on X, enables
+// Xlib's thread support and installs an error handler that counts errors
+// instead of exiting. Call before anything opens a window.
+void prepareDisplayForHosting();
+
+// Window-system errors seen since prepareDisplayForHosting(); on X, other than
+// the BadAtom errors that a display without a window manager gives.
+int unexpectedDisplayErrorCount();
+
+// Number of distinct pixel colours in an area of a window, read back from the
+// window system; children drawn into the window (an embedded editor) are
+// included. -1 when the window cannot be read.
+int countDistinctColours (std::uintptr_t window, int x, int y, int width, int height);
+
+// True when a window has a visible child window: an embedded editor's own.
+bool hasViewableChild (std::uintptr_t window);
+
+// Sends a left-button press and release at a point of a window to the deepest
+// window lying there, as the window system routes a user's click. True when
+// that is a child window (an embedded editor's own); false when there is none
+// at the point or the window system cannot be reached.
+bool clickAt (std::uintptr_t window, int x, int y);
