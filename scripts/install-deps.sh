@@ -16,14 +16,16 @@ build_packages=(
     libfreetype-dev libfontconfig1-dev fontconfig fonts-dejavu-core
     libpng-dev libjpeg-dev zlib1g-dev
 )
-# CPack's dependency search (dpkg-shlibdeps, file) and the PNG icon.
-package_packages=(dpkg-dev file librsvg2-bin)
+# CPack's dependency search (dpkg-shlibdeps, file), the PNG icon, and lintian,
+# which checks the package.
+package_packages=(dpkg-dev file librsvg2-bin lintian)
 test_packages=(
     git
     libgtest-dev libbenchmark-dev
     xvfb xauth
     lilv-utils liblilv-dev lv2-dev xdotool jackd2
     desktop-file-utils appstream
+    man-db groff-base strace
 )
 
 # MinGW-w64 (posix threads), Debian's source packages of the libraries it has
@@ -37,7 +39,7 @@ windows_packages=(
 
 case "${1:-test}" in
     build) packages=("${build_packages[@]}") ;;
-    package) packages=("${build_packages[@]}" "${package_packages[@]}" lintian) ;;
+    package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
     windows) packages=("${windows_packages[@]}") ;;
     test) packages=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
     *) echo "usage: $0 [build|package|windows|test]" >&2; exit 2 ;;

@@ -2,7 +2,8 @@
 # Builds the plug-ins, the app and zabro-render in release mode (no tests, no
 # benchmarks) and installs them for the current user: the VST3 bundles into
 # ~/.vst3, the LV2 bundles into ~/.lv2, the app as osk-zabro and zabro-render
-# into ~/.local/bin, and the app's menu entry and icon under ~/.local/share.
+# into ~/.local/bin, their manual pages into ~/.local/share/man/man1, and the
+# app's menu entry and icon under ~/.local/share.
 # Then renders the demo groove to show it working. scripts/uninstall.sh
 # removes what it installed.
 set -euo pipefail
@@ -16,6 +17,7 @@ targets=()
 for row in "${plugin_bundles[@]}" "${programs[@]}"; do
     targets+=("${row%%|*}")
 done
+targets+=("$man_pages_target")
 cmake --build --preset release --target "${targets[@]}"
 
 build=build/release
@@ -35,6 +37,12 @@ for row in "${programs[@]}"; do
     IFS='|' read -r _ program name <<<"$row"
     install -m 755 "$build/$program" "$bin_folder/$name"
     echo "Installed: $bin_folder/$name"
+done
+
+mkdir -p "$man_folder"
+for page in "${man_pages[@]}"; do
+    install -m 644 "$build/$page" "$man_folder/"
+    echo "Installed: $man_folder/$(basename "$page")"
 done
 
 # The menu entry starts the app by its full path: ~/.local/bin is on the

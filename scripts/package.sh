@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package build/package/osk-zabro_<version>_<arch>.deb with
 # CPack from the release tree, then checks it with lintian, which fails the
-# script on an error and lists its warnings.
+# script on an error or a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,5 +12,5 @@ cpack --config build/release/CPackConfig.cmake
 
 deb=$(ls build/package/osk-zabro_*.deb)
 echo "lintian:"
-lintian "$deb"
+lintian --fail-on error,warning "$deb"
 echo "Package: $(pwd)/$deb"

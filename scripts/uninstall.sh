@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Removes what scripts/install.sh installed for the current user: the plug-in
-# bundles, the programs in ~/.local/bin, the menu entry and the icon. Folders
-# are left in place, as are the build and the demo rendering.
+# bundles, the programs in ~/.local/bin, their manual pages, the menu entry and
+# the icon. Folders are left in place, as are the build and the demo rendering.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/user-files.sh
@@ -22,6 +22,10 @@ done
 for row in "${programs[@]}"; do
     IFS='|' read -r _ _ name <<<"$row"
     remove "$bin_folder/$name"
+done
+
+for page in "${man_pages[@]}"; do
+    remove "$man_folder/$(basename "$page")"
 done
 
 remove "$desktop_entry"

@@ -16,6 +16,13 @@ programs=(
     "zabro-render|tools/render/zabro-render|zabro-render"
 )
 
+# The manual pages: the CMake target that makes them, and the pages in
+# build/release. They go where man looks for the pages of programs in
+# ~/.local/bin (when that folder is on the PATH).
+man_pages_target=zabro_man_pages
+man_pages=(man/osk-zabro.1.gz man/zabro-render.1.gz)
+man_folder=$HOME/.local/share/man/man1
+
 app_id=com.oskaudio.Zabro
 bin_folder=$HOME/.local/bin
 data_folder=${XDG_DATA_HOME:-$HOME/.local/share}

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Unpacks the Debian package with dpkg-deb into a scratch folder and checks it
-# as a distribution and a host would see it: the control fields, the layout,
-# the desktop entry, icons and AppStream metadata under one ID, the programs,
-# and every plug-in bundle loaded from the unpacked folder by a bare host.
+# as a distribution and a host would see it: lintian's verdict, the control
+# fields, the layout, the desktop entry, icons and AppStream metadata under one
+# ID, the programs and their manual pages, and every plug-in bundle loaded
+# from the unpacked folder by a bare host.
 # Usage: check_package.sh <.deb (a glob matching one file)> <application ID> <zabro-bundle-probe>
 set -uo pipefail
 
@@ -34,6 +35,10 @@ echo "Package: $deb"
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x failed"; exit 1; }
+
+# lintian, Debian's package checker, finds no error and no warning (its
+# informational notes are shown, not counted).
+lintian --fail-on error,warning "$deb" || fail "lintian reported errors or warnings (above)"
 
 # Control fields: the dependencies were found in the binaries (libc6 is linked
 # by every one of them), the X libraries JUCE opens at run time are added.
@@ -75,8 +80,22 @@ grep -qx "Exec=osk-zabro" "$desktop" || fail "the desktop entry does not start o
 grep -q "<id>$app_id</id>" "$metainfo" || fail "the metadata's ID is not $app_id"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || fail "the metadata does not launch $app_id.desktop"
 
-# The packaged renderer runs and renders (the app needs a display; its own
-# tests run it).
+# Each program has its manual page, compressed, which man renders without a
+# warning.
+for program in osk-zabro zabro-render; do
+    page="usr/share/man/man1/$program.1.gz"
+    [ -f "$root/$page" ] || { fail "$page is missing"; continue; }
+    gzip --test "$root/$page" || fail "$page is not gzip-compressed"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about $page: $warnings"
+done
+
+# The packaged programs tell the package's version; the renderer renders (the
+# app needs a display; its own tests run it).
+for program in osk-zabro zabro-render; do
+    said=$(timeout 20 "$root/usr/bin/$program" --version)
+    [ "$said" = "$program $(field Version)" ] || fail "$program --version says '$said', the package is $(field Version)"
+done
 "$root/usr/bin/zabro-render" --help | grep -q -- '--no-preroll' || fail "zabro-render --help failed"
 "$root/usr/bin/zabro-render" --length 0.5 -o "$root/demo.wav" || fail "zabro-render could not render"
 [ -s "$root/demo.wav" ] || fail "zabro-render wrote no file"

@@ -105,6 +105,8 @@ int main (int argc, char* argv[])
 
         if (options.showHelp)
             std::cout << helpText();
+        else if (options.showVersion)
+            std::cout << versionText();
         else
             run (options);
 

@@ -1,7 +1,6 @@
 #include "RenderOptions.h"
 
-#include "Params.h"
-#include "PluginProcessor.h"
+#include "ParameterSummary.h"
 #include "Presets.h"
 
 #include <cerrno>
@@ -71,6 +70,8 @@ RenderOptions parseOptions (const juce::StringArray& arguments)
 
         if (argument == "-h" || argument == "--help")
             options.showHelp = true;
+        else if (argument == "--version")
+            options.showVersion = true;
         else if (argument == "-o" || argument == "--output")
             options.output = fileFromArgument (value());
         else if (argument == "--stems")
@@ -116,10 +117,13 @@ RenderOptions parseOptions (const juce::StringArray& arguments)
         }
     }
 
+    if (options.showHelp || options.showVersion)
+        return options;
+
     const bool haveOutput = options.output != juce::File(), haveStems = options.stemsDirectory != juce::File();
-    if (! options.showHelp && haveOutput && haveStems)
+    if (haveOutput && haveStems)
         throw RenderError ("--stems and -o cannot be used together: the stems directory holds the mix as mix.wav");
-    if (! options.showHelp && ! haveOutput && ! haveStems)
+    if (! haveOutput && ! haveStems)
         throw RenderError ("no output file given (use -o FILE or --stems DIR, see --help)");
 
     return options;
@@ -156,6 +160,7 @@ juce::String helpText()
          << "  --no-preroll        renders a fresh instance from its first sample; without it\n"
          << "                      " << juce::roundToInt (prerollSeconds * 1000.0) << " ms of silence, not written, come first, so that\n"
          << "                      the parameter ramps have settled as in a running host\n"
+         << "  --version           prints the program's name and version\n"
          << "  -h, --help          shows this text\n"
          << "\n"
          << "Keys: 36 kick, 37 rim, 38 snare, 39 clap, 42 closed hat, 45 tom, 46 open hat.\n"
@@ -168,15 +173,14 @@ juce::String helpText()
 
     text << "\nParameters (ID: range, default):\n";
 
-    ZabroProcessor processor;
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-        {
-            const auto& range = ranged->getNormalisableRange();
-            text << "  " << ranged->getParameterID().paddedRight (' ', 12) << " "
-                 << range.start << " to " << range.end << ", "
-                 << range.convertFrom0to1 (ranged->getDefaultValue()) << "\n";
-        }
+    for (const auto& parameter : summariseParameters())
+        text << "  " << parameter.id.paddedRight (' ', 12) << " "
+             << parameter.minimum << " to " << parameter.maximum << ", " << parameter.defaultValue << "\n";
 
     return text;
+}
+
+juce::String versionText()
+{
+    return juce::String ("zabro-render ") + JucePlugin_VersionString + "\n";
 }

@@ -29,6 +29,7 @@ struct RenderOptions
     std::vector<std::pair<juce::String, double>> settings;  // (parameter ID, value in the parameter's own units)
     bool preroll = true;                  // run the instance over silence before time zero
     bool showHelp = false;
+    bool showVersion = false;
 };
 
 inline constexpr double maximumLengthSeconds = 3600.0;
@@ -43,3 +44,4 @@ inline constexpr double prerollSeconds = 0.1;
 RenderOptions parseOptions (const juce::StringArray& arguments);
 
 juce::String helpText();
+juce::String versionText();  // "zabro-render <version>", one line

@@ -435,6 +435,6 @@ TEST_F (RenderTool, HelpDocumentsEveryOption)
     EXPECT_EQ (result.exitCode, 0);
 
     for (const auto* option : { "--output", "--rate", "--block", "--channels", "--preset", "--set",
-                                "--length", "--format", "--png", "--no-preroll", "--stems", "closed-hat.wav", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
+                                "--length", "--format", "--png", "--no-preroll", "--stems", "--version", "closed-hat.wav", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
         EXPECT_TRUE (result.output.contains (option)) << option;
 }
