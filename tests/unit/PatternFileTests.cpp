@@ -1,5 +1,6 @@
 #include "seq/PatternFile.h"
 #include "seq/PatternMidiFile.h"
+#include "seq/StepSequencer.h"
 
 #include <gtest/gtest.h>
 
@@ -165,4 +166,51 @@ TEST (PatternMidiFile, ReadsBackAsType0WithTempoAndSwungDrumNotes)
             EXPECT_EQ (heard.endTick, heard.tick + 60);
         }
     file.getParentDirectory().deleteRecursively();
+}
+
+// Ticks are coarser than samples: with swing, each exported note lies within
+// half a tick of the sample where the sequencer plays it.
+TEST (PatternMidiFile, SwungNotesLieWithinHalfATickOfThePlayedOnes)
+{
+    PatternSet set;
+    set.tempo = 133.0;
+    set.swing = 0.67;
+    auto& pattern = set.patterns[0];
+    pattern.length = 7;
+    for (auto& step : pattern.steps[Drum::kick])
+        step = Step::on;
+
+    constexpr double rate = 48000.0;
+    constexpr int repeats = 5;
+    PatternBank bank;
+    set.copyTo (bank);
+    StepSequencer sequencer (bank);
+    sequencer.prepare (rate);
+    sequencer.setTempo (set.tempo);
+    sequencer.setSwing (set.swing);
+    sequencer.setPlaying (true);
+
+    std::vector<int> played;
+    juce::MidiBuffer notes;
+    notes.ensureSize (1024);
+    for (int start = 0; played.size() < repeats * 7u; start += 256)
+    {
+        notes.clear();
+        sequencer.process ({}, notes, 256);
+        for (const auto event : notes)
+            played.push_back (start + event.samplePosition);
+    }
+    played.resize (repeats * 7u);
+
+    const auto exported = PatternMidiFile::sequence (set, 0, repeats);
+    const double samplesPerTick = rate * 60.0 / (set.tempo * PatternMidiFile::ticksPerQuarterNote);
+    size_t n = 0;
+    for (const auto* event : exported)
+        if (event->message.isNoteOn())
+        {
+            ASSERT_LT (n, played.size());
+            EXPECT_LE (std::abs (event->message.getTimeStamp() * samplesPerTick - played[n]), 0.5 * samplesPerTick) << "step " << n;
+            ++n;
+        }
+    EXPECT_EQ (n, played.size());
 }

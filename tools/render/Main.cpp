@@ -3,10 +3,12 @@
 
 #include "MidiSource.h"
 #include "OutputFiles.h"
+#include "PatternSource.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 #include "StemFiles.h"
 #include "ZabroMultiProcessor.h"
+#include "seq/PatternMidiFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -55,12 +57,33 @@ namespace
         return std::make_unique<ZabroProcessor>();
     }
 
+    MidiSource sourceOf (const RenderOptions& options)
+    {
+        if (options.patternFile != juce::File())
+            return patternSource (loadPatternFile (options.patternFile), options.pattern, options.repeats, options.sampleRate);
+        if (options.input != juce::File())
+            return loadMidiFile (options.input);
+        return demoGroove();
+    }
+
+    void exportPattern (const RenderOptions& options)
+    {
+        if (! PatternMidiFile::write (loadPatternFile (options.patternFile), options.pattern, options.repeats, options.exportMidi))
+            throw RenderError ("cannot write " + options.exportMidi.getFullPathName());
+    }
+
     void run (const RenderOptions& options)
     {
+        if (options.exportMidi != juce::File())
+        {
+            exportPattern (options);
+            return;
+        }
+
         const auto processor = makeProcessor (options);
         applySettings (*processor, options);
 
-        const auto source = options.input == juce::File() ? demoGroove() : loadMidiFile (options.input);
+        const auto source = sourceOf (options);
         const auto seconds = options.lengthSeconds.value_or (source.lengthSeconds + processor->getTailLengthSeconds());
         if (seconds > maximumLengthSeconds)
             throw RenderError ("the input is too long: " + juce::String (seconds, 1) + " s (at most "

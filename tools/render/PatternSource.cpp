@@ -34,7 +34,11 @@ MidiSource patternSource (const PatternSet& set, int pattern, int repeats, doubl
         notes.clear();
         sequencer.process ({}, notes, count);
         for (const auto event : notes)
-            source.events.addEvent (event.getMessage(), static_cast<double> (start + event.samplePosition) / sampleRate);
+        {
+            auto message = event.getMessage();
+            message.setTimeStamp (static_cast<double> (start + event.samplePosition) / sampleRate);
+            source.events.addEvent (message);
+        }
     }
     return source;
 }

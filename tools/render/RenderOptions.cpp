@@ -2,6 +2,7 @@
 
 #include "ParameterSummary.h"
 #include "Presets.h"
+#include "seq/PatternMidiFile.h"
 
 #include <cerrno>
 #include <cmath>
@@ -39,6 +40,14 @@ namespace
     juce::File fileFromArgument (const juce::String& text)
     {
         return juce::File::getCurrentWorkingDirectory().getChildFile (text);
+    }
+
+    int parsePatternName (const juce::String& text)
+    {
+        const auto name = text.trim().toUpperCase();
+        if (name.length() != 1 || name[0] < 'A' || name[0] >= 'A' + PatternBank::numPatterns)
+            throw RenderError ("--pattern: expected a pattern from A to H, got '" + text + "'");
+        return static_cast<int> (name[0] - 'A');
     }
 
     std::pair<juce::String, double> parseSetting (const juce::String& text)
@@ -99,6 +108,14 @@ RenderOptions parseOptions (const juce::StringArray& arguments)
                                    + juce::String (maximumLengthSeconds) + " seconds");
             options.lengthSeconds = seconds;
         }
+        else if (argument == "--pattern-file")
+            options.patternFile = fileFromArgument (value());
+        else if (argument == "--pattern")
+            options.pattern = parsePatternName (value());
+        else if (argument == "--repeats")
+            options.repeats = parseInteger (argument, value(), 1, PatternMidiFile::maximumRepeats);
+        else if (argument == "--export-midi")
+            options.exportMidi = fileFromArgument (value());
         else if (argument == "--format")
         {
             const auto text = value();
@@ -120,6 +137,14 @@ RenderOptions parseOptions (const juce::StringArray& arguments)
     if (options.showHelp || options.showVersion)
         return options;
 
+    const bool usesPattern = options.pattern != 0 || options.repeats != 1 || options.exportMidi != juce::File();
+    if (options.patternFile == juce::File() && usesPattern)
+        throw RenderError ("--pattern, --repeats and --export-midi need --pattern-file");
+    if (options.patternFile != juce::File() && haveInput)
+        throw RenderError ("a MIDI file and --pattern-file cannot be used together");
+    if (options.exportMidi != juce::File())
+        return options;
+
     const bool haveOutput = options.output != juce::File(), haveStems = options.stemsDirectory != juce::File();
     if (haveOutput && haveStems)
         throw RenderError ("--stems and -o cannot be used together: the stems directory holds the mix as mix.wav");
@@ -134,6 +159,7 @@ juce::String helpText()
     juce::String text;
     text << "Usage: zabro-render [options] [input.mid] -o output.wav\n"
          << "       zabro-render [options] [input.mid] --stems DIR\n"
+         << "       zabro-render [options] --pattern-file FILE --export-midi OUT.mid\n"
          << "\n"
          << "Renders a standard MIDI file (type 0 or 1, all tracks, tempo map honoured)\n"
          << "through OSK ZABRO into a WAV file. With no input file a built-in demo groove\n"
@@ -157,6 +183,13 @@ juce::String helpText()
          << "                      the 2 s tail), at most " << maximumLengthSeconds << " s\n"
          << "  --format 24|float   24-bit PCM or 32-bit float samples (default 24)\n"
          << "  --png FILE          also writes a picture of the waveform (of the mix)\n"
+         << "  --pattern-file FILE\n"
+         << "                      renders a pattern of the app's pattern file (.zabropat)\n"
+         << "                      at its tempo and swing, instead of a MIDI file\n"
+         << "  --pattern A-H       the pattern to render (default A)\n"
+         << "  --repeats N         how often the pattern plays, 1 to " << PatternMidiFile::maximumRepeats << " (default 1)\n"
+         << "  --export-midi FILE  writes the pattern as the app's Export MIDI does (type 0,\n"
+         << "                      480 ticks a quarter, channel 10) instead of rendering\n"
          << "  --no-preroll        renders a fresh instance from its first sample; without it\n"
          << "                      " << juce::roundToInt (prerollSeconds * 1000.0) << " ms of silence, not written, come first, so that\n"
          << "                      the parameter ramps have settled as in a running host\n"

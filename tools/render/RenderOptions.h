@@ -28,6 +28,10 @@ struct RenderOptions
     juce::String preset;                  // a factory preset's name or program number; empty: none
     std::vector<std::pair<juce::String, double>> settings;  // (parameter ID, value in the parameter's own units)
     bool preroll = true;                  // run the instance over silence before time zero
+    juce::File patternFile;               // none: the input file or the demo
+    int pattern = 0;                      // the pattern file's pattern, 0 to 7 (A to H)
+    int repeats = 1;                      // how often the pattern plays
+    juce::File exportMidi;                // none: render; else write the pattern's MIDI file
     bool showHelp = false;
     bool showVersion = false;
 };

@@ -1,6 +1,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include "seq/PatternFile.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -352,6 +354,7 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
     file ("notes.txt").replaceWithText ("not a MIDI file\n");
     file ("kept.wav").replaceWithText ("an earlier render");
     file ("subdir").createDirectory();
+    ASSERT_TRUE (PatternFile::write (PatternSet {}, file ("empty.zabropat")));
 
     juce::MemoryOutputStream type2;
     juce::MidiFile twoTracks;
@@ -407,6 +410,14 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
         { "stems directory not writable", { "--stems", "/proc" } },
         { "stems with an unknown preset", { "--stems", "stems", "--preset", "Nope" } },
         { "stems with an unwritable picture", { "--stems", "stems", "--png", "nowhere/out.png" } },
+        { "not a pattern file", { "--pattern-file", "notes.txt", "-o", "out.wav" } },
+        { "missing pattern file", { "--pattern-file", "missing.zabropat", "-o", "out.wav" } },
+        { "pattern I", { "--pattern-file", "empty.zabropat", "--pattern", "I", "-o", "out.wav" } },
+        { "repeats zero", { "--pattern-file", "empty.zabropat", "--repeats", "0", "-o", "out.wav" } },
+        { "pattern without a pattern file", { "--pattern", "B", "-o", "out.wav" } },
+        { "MIDI file and pattern file", { "type2.mid", "--pattern-file", "empty.zabropat", "-o", "out.wav" } },
+        { "MIDI export of a bad pattern file", { "--pattern-file", "notes.txt", "--export-midi", "out.mid" } },
+        { "MIDI export into a missing folder", { "--pattern-file", "empty.zabropat", "--export-midi", "nowhere/out.mid" } },
     };
 
     const auto snapshot = [this]
@@ -435,6 +446,32 @@ TEST_F (RenderTool, HelpDocumentsEveryOption)
     EXPECT_EQ (result.exitCode, 0);
 
     for (const auto* option : { "--output", "--rate", "--block", "--channels", "--preset", "--set",
-                                "--length", "--format", "--png", "--no-preroll", "--stems", "--version", "closed-hat.wav", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
+                                "--length", "--format", "--png", "--no-preroll", "--stems", "--version",
+                                "--pattern-file", "--pattern", "--repeats", "--export-midi", "closed-hat.wav", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
         EXPECT_TRUE (result.output.contains (option)) << option;
+}
+
+// A pattern played by the app's sequencer and the same pattern exported as a
+// MIDI file sound the same, sample for sample, at a tempo a MIDI file holds
+// exactly (125 BPM: 480000 us a quarter note) and without swing.
+TEST_F (RenderTool, PatternRendersAsItsExportedMidiFile)
+{
+    PatternSet set;
+    set.tempo = 125.0;
+    auto& pattern = set.patterns[1];
+    pattern.length = 12;
+    for (int index = 0; index < pattern.length; ++index)
+        for (int voice = 0; voice < Drum::numVoices; ++voice)
+            if ((index + voice) % 4 == 0)
+                pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)] = index % 3 == 0 ? PatternBank::Step::accent : PatternBank::Step::on;
+    ASSERT_TRUE (PatternFile::write (set, file ("groove.zabropat")));
+
+    const auto fromPattern = render ({ "--pattern-file", "groove.zabropat", "--pattern", "B", "--repeats", "3", "--rate", "44100" });
+    const auto exported = runRender (directory, { "--pattern-file", "groove.zabropat", "--pattern", "B", "--repeats", "3", "--export-midi", "groove.mid" });
+    ASSERT_EQ (exported.exitCode, 0) << exported.output;
+    const auto fromMidi = render ({ "groove.mid", "--rate", "44100" });
+
+    ASSERT_GT (fromPattern.samples.getNumSamples(), 44100 * 3);
+    EXPECT_GT (peak (fromPattern.samples, 0, fromPattern.samples.getNumSamples()), 0.1f);
+    EXPECT_EQ (largestDifference (fromPattern.samples, fromMidi.samples), 0.0f);
 }
