@@ -214,3 +214,25 @@ TEST (PatternMidiFile, SwungNotesLieWithinHalfATickOfThePlayedOnes)
         }
     EXPECT_EQ (n, played.size());
 }
+
+TEST (PatternFile, ShippedExamplesLoadAndOneIsStraight)
+{
+    const auto files = juce::File (ZABRO_PATTERNS_DIR).findChildFiles (juce::File::findFiles, false, juce::String ("*") + PatternFile::extension);
+    ASSERT_GE (files.size(), 3);
+
+    bool anyStraight = false;
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName());
+        const auto result = PatternFile::read (file);
+        ASSERT_TRUE (result.set.has_value()) << result.error;
+        anyStraight = anyStraight || result.set->swing == 0.5;
+
+        bool anyStep = false;
+        for (const auto& row : result.set->patterns[0].steps)
+            for (const auto step : row)
+                anyStep = anyStep || step != Step::off;
+        EXPECT_TRUE (anyStep) << "pattern A is empty";
+    }
+    EXPECT_TRUE (anyStraight);
+}
