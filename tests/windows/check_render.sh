@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # zabro-render.exe under Wine: the demo groove into a WAV file with its PNG
-# picture, and every output of OSK ZABRO Multi into a stems folder.
-#   check_render.sh <zabro-render.exe> <scratch folder>
+# picture, every output of OSK ZABRO Multi into a stems folder, and a pattern
+# file's pattern rendered and exported as MIDI.
+#   check_render.sh <zabro-render.exe> <scratch folder> <a pattern file>
 set -uo pipefail
 
 render=$1
 work=$2
+patternFile=$3
 
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -32,8 +34,15 @@ for stem in "${stems[@]}"; do
     isWav "$stem" || fail "$(basename "$stem") is no WAV file"
 done
 
+wine "$render" --pattern-file "$(windowsPath "$patternFile")" --pattern B --repeats 2 \
+    --output "$(windowsPath "$work")\\pattern.wav" || fail "rendering a pattern failed"
+isWav "$work/pattern.wav" || fail "pattern.wav is no WAV file of the pattern"
+wine "$render" --pattern-file "$(windowsPath "$patternFile")" --export-midi "$(windowsPath "$work")\\pattern.mid" \
+    || fail "exporting a pattern as MIDI failed"
+[ "$(head -c 4 "$work/pattern.mid")" = MThd ] || fail "pattern.mid is no standard MIDI file"
+
 # An unknown option is refused with a non-zero exit.
 if wine "$render" --no-such-option >/dev/null 2>&1; then
     fail "an unknown option was accepted"
 fi
-echo "PASS: demo, picture and $(printf '%s ' "${stems[@]##*/}")"
+echo "PASS: demo, picture, $(printf '%s ' "${stems[@]##*/}")and a pattern as audio and MIDI"
