@@ -9,13 +9,15 @@ set(ZABRO_MULTI_FORMATS VST3 LV2)
 pkg_check_modules(ZabroSystemLibs REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
 
 # zabro_platform_libraries: what every program and plug-in built with JUCE
-# links besides the JUCE modules. glibc's vector maths (libmvec) serves the
-# engine's vector maths.
+# links besides the JUCE modules.
 add_library(zabro_platform_libraries INTERFACE)
-target_link_libraries(zabro_platform_libraries INTERFACE PkgConfig::ZabroSystemLibs mvec ${CMAKE_DL_LIBS})
+target_link_libraries(zabro_platform_libraries INTERFACE PkgConfig::ZabroSystemLibs ${CMAKE_DL_LIBS})
 
-# The engine's vector maths come from glibc.
+# The engine's vector maths come from glibc's vector maths library (libmvec),
+# linked by the plug-in's code alone: in a host test program it also makes
+# LeakSanitizer's exit-time check crash.
 set(ZABRO_PLATFORM_SOURCES)
+set(ZABRO_MATHS_LIBRARIES mvec)
 
 # The Standalone plays through JACK (or PipeWire's JACK) or ALSA; JUCE loads
 # the JACK library at run time.

@@ -25,6 +25,7 @@ target_link_libraries(zabro_platform_libraries INTERFACE
 # The engine's vector maths: our own kernels (Windows has no vector maths
 # library), with a copy compiled for AVX2.
 set(ZABRO_PLATFORM_SOURCES Source/dsp/PortableVectorMathsAvx2.cpp)
+set(ZABRO_MATHS_LIBRARIES)
 
 # WASAPI and DirectSound; JUCE's ASIO support needs Steinberg's ASIO SDK.
 set(ZABRO_AUDIO_BACKENDS JUCE_WASAPI=1 JUCE_DIRECTSOUND=1 JUCE_ASIO=0)
