@@ -77,16 +77,17 @@ namespace
 
         for (int voice = 0; voice < Drum::numVoices; ++voice)
         {
+            const auto rowError = prefix + Drum::idStem[voice] + " must be " + juce::String (PatternBank::maxLength) + " steps of '.', 'x' or 'X'";
             const auto& row = object->getProperty (Drum::idStem[voice]);
             const auto text = row.toString();
             if (! row.isString() || text.length() != PatternBank::maxLength)
-                return prefix + Drum::idStem[voice] + " must be " + juce::String (PatternBank::maxLength) + " steps of '.', 'x' or 'X'";
+                return rowError;
 
             for (int index = 0; index < PatternBank::maxLength; ++index)
             {
                 const auto step = stepOf (text[index]);
                 if (! step.has_value())
-                    return prefix + Drum::idStem[voice] + " must be " + juce::String (PatternBank::maxLength) + " steps of '.', 'x' or 'X'";
+                    return rowError;
                 pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)] = *step;
             }
         }
