@@ -8,6 +8,11 @@
 namespace
 {
     constexpr double tailSeconds = 2.0;
+
+    // Room for a block's sequencer notes (a few steps of seven voices) and for
+    // them merged with what a MIDI input delivers in a block.
+    constexpr int sequencerNotesBytes = 4096;
+    constexpr int sequencedMidiBytes = 32768;
 }
 
 juce::AudioProcessor::BusesProperties ZabroProcessor::busesProperties()
@@ -25,6 +30,8 @@ ZabroProcessor::ZabroProcessor (const BusesProperties& buses)
       apvts (*this, nullptr, "PARAMETERS", Params::createLayout()),
       engine (parameterSources())
 {
+    sequencerNotes.ensureSize (sequencerNotesBytes);
+    sequencedMidi.ensureSize (sequencedMidiBytes);
 }
 
 ZabroProcessor::~ZabroProcessor() = default;
@@ -51,6 +58,8 @@ const juce::String ZabroProcessor::getName() const { return "OSK ZABRO"; }
 void ZabroProcessor::prepareToPlay (double sampleRate, int)
 {
     engine.prepare (sampleRate);
+    sequencerRate = sampleRate;
+    preparedSequencer = nullptr;
 }
 
 void ZabroProcessor::releaseResources() {}
@@ -63,8 +72,32 @@ void ZabroProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     for (int ch = outputs.numChannels(); ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
 
-    engine.process (outputs, buffer.getNumSamples(), midi);
+    engine.process (outputs, buffer.getNumSamples(), withSequencerNotes (midi, buffer.getNumSamples()));
     meterValues[1].store (engine.mixPeak(), std::memory_order_relaxed);
+}
+
+// The host's MIDI, with the step sequencer's notes of this block merged in.
+const juce::MidiBuffer& ZabroProcessor::withSequencerNotes (const juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    auto* sequencer = stepSequencer.load();
+    if (sequencer == nullptr || sequencerRate <= 0.0)
+        return midi;
+
+    if (sequencer != preparedSequencer)
+    {
+        sequencer->prepare (sequencerRate);
+        preparedSequencer = sequencer;
+    }
+
+    sequencerNotes.clear();
+    sequencer->process (midi, sequencerNotes, numSamples);
+    if (sequencerNotes.isEmpty())
+        return midi;
+
+    sequencedMidi.clear();
+    sequencedMidi.addEvents (midi, 0, numSamples, 0);
+    sequencedMidi.addEvents (sequencerNotes, 0, numSamples, 0);
+    return sequencedMidi;
 }
 
 // The mix on the output's channels (one or two).

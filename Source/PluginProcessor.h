@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "dsp/DrumEngine.h"
+#include "seq/StepSequencer.h"
 
 #include <array>
 #include <atomic>
@@ -54,6 +55,12 @@ public:
 
     static constexpr int auditionVelocity = DrumEngine::auditionVelocity;
 
+    // The app's step sequencer (nullptr: none, as in the plug-ins). From the
+    // next block on, its notes play together with the MIDI the host hands
+    // over, and it hears that MIDI for its clock. It must outlive its use:
+    // set nullptr and let a block pass, or stop the audio, before deleting it.
+    void setStepSequencer (StepSequencer* sequencer) noexcept { stepSequencer.store (sequencer); }
+
     juce::AudioProcessorValueTreeState apvts;
 
 protected:
@@ -70,6 +77,12 @@ private:
 
     static BusesProperties busesProperties();
     DrumEngine::ParameterSources parameterSources();
+    const juce::MidiBuffer& withSequencerNotes (const juce::MidiBuffer& midi, int numSamples) noexcept;
+
+    std::atomic<StepSequencer*> stepSequencer { nullptr };
+    StepSequencer* preparedSequencer = nullptr;     // audio thread
+    double sequencerRate = 0.0;                     // 0 until prepared
+    juce::MidiBuffer sequencerNotes, sequencedMidi; // reserved, so that merging allocates nothing
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZabroProcessor)
 };

@@ -19,6 +19,9 @@ target_link_libraries(zabro_platform_libraries INTERFACE PkgConfig::ZabroSystemL
 set(ZABRO_PLATFORM_SOURCES)
 set(ZABRO_MATHS_LIBRARIES mvec)
 
+# The example pattern files, installed with the app, relative to its folder.
+set(ZABRO_EXAMPLE_PATTERNS_DIR "../share/osk-zabro/patterns")
+
 # The Standalone plays through JACK (or PipeWire's JACK) or ALSA; JUCE loads
 # the JACK library at run time.
 set(ZABRO_AUDIO_BACKENDS JUCE_JACK=1 JUCE_ALSA=1)

@@ -27,6 +27,9 @@ target_link_libraries(zabro_platform_libraries INTERFACE
 set(ZABRO_PLATFORM_SOURCES Source/dsp/PortableVectorMathsAvx2.cpp)
 set(ZABRO_MATHS_LIBRARIES)
 
+# The example pattern files, installed with the app, relative to its folder.
+set(ZABRO_EXAMPLE_PATTERNS_DIR "patterns")
+
 # WASAPI and DirectSound; JUCE's ASIO support needs Steinberg's ASIO SDK.
 set(ZABRO_AUDIO_BACKENDS JUCE_WASAPI=1 JUCE_DIRECTSOUND=1 JUCE_ASIO=0)
 

@@ -3,7 +3,7 @@
 # benchmarks) and installs them for the current user: the VST3 bundles into
 # ~/.vst3, the LV2 bundles into ~/.lv2, the app as osk-zabro and zabro-render
 # into ~/.local/bin, their manual pages into ~/.local/share/man/man1, and the
-# app's menu entry and icon under ~/.local/share.
+# app's menu entry, icon and example patterns under ~/.local/share.
 # Then renders the demo groove to show it working. scripts/uninstall.sh
 # removes what it installed.
 set -euo pipefail
@@ -52,6 +52,10 @@ mkdir -p "$(dirname "$desktop_entry")" "$(dirname "$icon")"
 sed "s|^Exec=osk-zabro\$|Exec=\"$bin_folder/osk-zabro\"|" "packaging/$app_id.desktop" >"$desktop_entry"
 install -m 644 "packaging/$app_id.svg" "$icon"
 echo "Installed: $desktop_entry (menu entry \"OSK ZABRO\") and $icon"
+
+mkdir -p "$pattern_folder"
+install -m 644 patterns/*.zabropat "$pattern_folder/"
+echo "Installed: the example patterns in $pattern_folder"
 
 case ":$PATH:" in
     *":$bin_folder:"*) ;;

@@ -15,10 +15,11 @@ setup="$output/osk-zabro-$version-win64-setup.exe"
 zip="$output/osk-zabro-$version-win64.zip"
 
 rm -rf "$stage"
-mkdir -p "$stage/VST3" "$output"
+mkdir -p "$stage/VST3" "$stage/patterns" "$output"
 
 cp -r "$build/Zabro_artefacts/Release/VST3/OSK ZABRO.vst3" "$build/ZabroMulti_artefacts/Release/VST3/OSK ZABRO Multi.vst3" "$stage/VST3/"
 cp "$build/Zabro_artefacts/Release/Standalone/OSK ZABRO.exe" "$build/tools/render/zabro-render.exe" "$stage/"
+cp patterns/*.zabropat "$stage/patterns/"
 find "$stage" -type f \( -name '*.exe' -o -name '*.vst3' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 # Text files with Windows line ends.
@@ -33,10 +34,17 @@ for size in 16 32 48 256; do
 done
 icotool --create --output "$stage/zabro.ico" "$icons"/{16,32,48,256}.png
 
+# The example patterns, by name, so that uninstalling removes only those.
+for pattern in patterns/*.zabropat; do
+    name=$(basename "$pattern")
+    echo "File \"\${STAGE}\\patterns\\$name\"" >>"$stage/patterns-install.nsh"
+    echo "Delete \"\$INSTDIR\\patterns\\$name\"" >>"$stage/patterns-uninstall.nsh"
+done
+
 makensis -V2 -DVERSION="$version" -DSTAGE="$PWD/$stage" -DOUTFILE="$PWD/$setup" packaging/windows/installer.nsi
 
 rm -f "$zip"
-(cd "$stage" && zip -q -r -X "$OLDPWD/$zip" "OSK ZABRO.exe" zabro-render.exe VST3 LICENSE.txt README.txt)
+(cd "$stage" && zip -q -r -X "$OLDPWD/$zip" "OSK ZABRO.exe" zabro-render.exe VST3 patterns LICENSE.txt README.txt)
 
 echo "Installer: $setup ($(du -h "$setup" | cut -f1))"
 echo "Zip:       $zip ($(du -h "$zip" | cut -f1))"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Removes what scripts/install.sh installed for the current user: the plug-in
-# bundles, the programs in ~/.local/bin, their manual pages, the menu entry and
-# the icon. Folders are left in place, as are the build and the demo rendering.
+# bundles, the programs in ~/.local/bin, their manual pages, the menu entry,
+# the icon and the example patterns. Other folders are left in place, as are
+# the build and the demo rendering.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/user-files.sh
@@ -30,3 +31,7 @@ done
 
 remove "$desktop_entry"
 remove "$icon"
+for pattern in patterns/*.zabropat; do
+    remove "$pattern_folder/$(basename "$pattern")"
+done
+rmdir "$pattern_folder" "$(dirname "$pattern_folder")" 2>/dev/null || true

@@ -27,6 +27,9 @@ app_id=com.oskaudio.Zabro
 bin_folder=$HOME/.local/bin
 data_folder=${XDG_DATA_HOME:-$HOME/.local/share}
 desktop_entry=$data_folder/applications/$app_id.desktop
+# The example patterns, where the app in ~/.local/bin looks for them
+# (../share/osk-zabro/patterns from its folder, whatever XDG_DATA_HOME says).
+pattern_folder=$HOME/.local/share/osk-zabro/patterns
 icon=$data_folder/icons/hicolor/scalable/apps/$app_id.svg
 
 bundle_folder()

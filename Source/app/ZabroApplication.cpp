@@ -2,11 +2,8 @@
 
 #include "AppCommandLine.h"
 #include "AppSettings.h"
+#include "AppWindow.h"
 #include "DisplayCheck.h"
-
-#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
-#include <juce_audio_utils/juce_audio_utils.h>
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include <iostream>
 
@@ -45,11 +42,7 @@ void ZabroApplication::initialise (const juce::String&)
         return;
     }
 
-    mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
-        getApplicationName(),
-        juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-        appProperties.getUserSettings(),
-        false);
+    mainWindow = std::make_unique<AppWindow> (getApplicationName(), *appProperties.getUserSettings());
     mainWindow->setVisible (true);
 }
 
@@ -68,7 +61,7 @@ void ZabroApplication::shutdown()
 void ZabroApplication::systemRequestedQuit()
 {
     if (mainWindow != nullptr)
-        mainWindow->pluginHolder->savePluginState();
+        mainWindow->saveState();
 
     // A modal dialog (the audio settings) is closed first; quitting waits for it.
     if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())

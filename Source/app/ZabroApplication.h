@@ -2,15 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace juce
-{
-    class StandaloneFilterWindow;
-}
+class AppWindow;
 
-// The Standalone app: the plug-in in the framework's standalone window, with
-// its audio and MIDI settings, as the framework's own app shows it. Before it
-// opens anything it answers its command line and checks that it can show a
-// window.
+// The Standalone app: the plug-in and its sequencer panel in one window, with
+// the framework's audio and MIDI settings. Before it opens anything it
+// answers its command line and checks that it can show a window.
 class ZabroApplication : public juce::JUCEApplication
 {
 public:
@@ -31,5 +27,5 @@ private:
     void quitWith (int exitCode);
 
     juce::ApplicationProperties appProperties;
-    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<AppWindow> mainWindow;
 };

@@ -5,6 +5,12 @@
 namespace osk::ui
 {
     LabeledKnob::LabeledKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, const juce::String& labelText)
+        : LabeledKnob (labelText)
+    {
+        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, slider);
+    }
+
+    LabeledKnob::LabeledKnob (const juce::String& labelText)
     {
         slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, valueBoxWidth, valueBoxHeight);
@@ -14,8 +20,6 @@ namespace osk::ui
         label.setJustificationType (juce::Justification::centred);
         applyCaptionStyle();
         addAndMakeVisible (label);
-
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, slider);
     }
 
     LabeledKnob::~LabeledKnob() = default;

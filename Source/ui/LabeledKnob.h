@@ -4,8 +4,9 @@
 
 namespace osk::ui
 {
-    // A rotary knob bound to one parameter, with a caption above it and an
-    // editable value box below it.
+    // A rotary knob with a caption above it and an editable value box below
+    // it, bound to one parameter or, made without one, to what its owner sets
+    // up on its slider.
     class LabeledKnob : public juce::Component
     {
     public:
@@ -14,6 +15,7 @@ namespace osk::ui
         static constexpr int valueBoxHeight = 16;
 
         LabeledKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, const juce::String& labelText);
+        explicit LabeledKnob (const juce::String& labelText);
         ~LabeledKnob() override;
 
         void lookAndFeelChanged() override;

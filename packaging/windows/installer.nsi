@@ -2,11 +2,14 @@
 ; NSIS (makensis) on Linux. The script passes:
 ;   VERSION      the release's version
 ;   STAGE        a folder laid out as the installation: "OSK ZABRO.exe",
-;                zabro-render.exe, zabro.ico, LICENSE.txt, README.txt and
-;                VST3\<the two bundles>
+;                zabro-render.exe, zabro.ico, LICENSE.txt, README.txt,
+;                patterns\<the example pattern files> and VST3\<the two
+;                bundles>, with patterns-install.nsh and patterns-uninstall.nsh
+;                naming the pattern files
 ;   OUTFILE      the installer to write
 ; Installs the VST3 bundles into Common Files\VST3, where Windows hosts look,
-; and the app and the renderer into Program Files\OSK Audio\OSK ZABRO, with a
+; and the app, the renderer and the example patterns into
+; Program Files\OSK Audio\OSK ZABRO, with a
 ; Start menu entry and an entry under Add/Remove Programs. /S installs and
 ; uninstalls silently.
 
@@ -62,6 +65,8 @@ Section "Install"
     File "${STAGE}\zabro.ico"
     File "${STAGE}\LICENSE.txt"
     File "${STAGE}\README.txt"
+    SetOutPath "$INSTDIR\patterns"
+    !include "${STAGE}\patterns-install.nsh"
 
     ; Each bundle is replaced whole, so no file of an older version stays.
     RMDir /r "$COMMONFILES64\VST3\${BUNDLE}"
@@ -103,6 +108,8 @@ Section "Uninstall"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\Uninstall.exe"
+    !include "${STAGE}\patterns-uninstall.nsh"
+    RMDir "$INSTDIR\patterns"
     RMDir "$INSTDIR"
     RMDir "$PROGRAMFILES64\${PUBLISHER}"
 

@@ -63,7 +63,8 @@ for file in \
     "usr/share/metainfo/$app_id.metainfo.xml" \
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
     "usr/share/icons/hicolor/256x256/apps/$app_id.png" \
-    "usr/share/doc/osk-zabro/copyright"; do
+    "usr/share/doc/osk-zabro/copyright" \
+    "usr/share/osk-zabro/patterns/rock-beat.zabropat"; do
     [ -f "$root/$file" ] || fail "$file is missing"
 done
 file --brief "$root/usr/share/icons/hicolor/256x256/apps/$app_id.png" | grep -q '^PNG image data, 256 x 256' \

@@ -8,6 +8,11 @@
 #   run_standalone.sh jack <app> <zabro-jack-peak>
 #       with a JACK server on its dummy backend: the app plays through JACK,
 #       is silent until the KICK audition button is clicked and then sounds.
+#   run_standalone.sh sequencer <app> <zabro-jack-peak>
+#       with the JACK server: kick steps clicked on the sequencer's grid (one
+#       on, one accented, one cycled back to off) and a tempo typed in play
+#       at their times when the space bar is pressed; after a restart the
+#       pattern and tempo are back and play the same.
 #
 # Every wait is bounded, and every process started here is ended on exit.
 set -uo pipefail
@@ -18,7 +23,14 @@ peakTool=$3
 
 editorWidth=700
 editorHeight=720
+panelWidth=560              # the sequencer panel, right of the editor
+contentWidth=$((editorWidth + panelWidth))
 kickButtonCentre=(64 117)   # the KICK button's centre in the editor
+# Centres of the kick row's steps 1, 5 and 9 and of the tempo's value box, in
+# the window's content.
+kickStepCentres=(797 913 1028)
+kickRowCentre=160
+tempoBoxCentre=(855 546)
 
 work=$(mktemp -d)
 appPid=""
@@ -86,37 +98,62 @@ jackPorts()
     timeout 5 jack_lsp 2>/dev/null | grep -F "$1"
 }
 
-if [ "$mode" = jack ]; then
-    jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+if [ "$mode" != window ]; then
+    jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >"$work/jackd.log" 2>&1 &
     jackPid=$!
     waitFor 15 jackPorts "system:playback_" >/dev/null || fail "the JACK server did not start"
 fi
-
-"$app" >"$work/app.log" 2>&1 &
-appPid=$!
 
 findWindow()
 {
     window=$(xdotool search --onlyvisible --name '^OSK ZABRO$' 2>/dev/null | head -n 1)
     [ -n "$window" ]
 }
-waitFor 30 findWindow || fail "no visible window named OSK ZABRO appeared"
 
-# The window is JUCE's own frame (a border and a title bar with the Options,
-# minimise and close buttons) around the 700 x 720 editor.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-border=$(((WIDTH - editorWidth) / 2))
-top=$((HEIGHT - editorHeight - border))
-echo "window $window: ${WIDTH} x ${HEIGHT}, editor at ($border, $top)"
-if [ $((WIDTH - editorWidth)) -ne $((2 * border)) ] || [ "$border" -lt 0 ] || [ "$border" -gt 4 ] \
-    || [ "$top" -lt "$border" ] || [ "$top" -gt $((border + 40)) ]; then
-    fail "a ${WIDTH} x ${HEIGHT} window does not frame a ${editorWidth} x ${editorHeight} editor"
-fi
+# Starts the app and waits for its window. The window is JUCE's own frame (a
+# border and a title bar with the Options, minimise and close buttons) around
+# the 700 x 720 editor and the sequencer panel to its right.
+startApp()
+{
+    "$app" >>"$work/app.log" 2>&1 &
+    appPid=$!
+
+    waitFor 30 findWindow || fail "no visible window named OSK ZABRO appeared"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    border=$(((WIDTH - contentWidth) / 2))
+    top=$((HEIGHT - editorHeight - border))
+    echo "window $window: ${WIDTH} x ${HEIGHT}, content at ($border, $top)"
+    if [ $((WIDTH - contentWidth)) -ne $((2 * border)) ] || [ "$border" -lt 0 ] || [ "$border" -gt 4 ] \
+        || [ "$top" -lt "$border" ] || [ "$top" -gt $((border + 40)) ]; then
+        fail "a ${WIDTH} x ${HEIGHT} window does not frame the ${editorWidth} x ${editorHeight} editor and the ${panelWidth}-wide panel"
+    fi
+}
 
 clickAt()
 {
     xdotool mousemove --window "$window" "$1" "$2" click 1
 }
+
+clickInContent()
+{
+    clickAt $((border + $1)) $((top + $2))
+}
+
+# Presses the close button (the rightmost one in the title bar) and checks
+# that the app quits cleanly.
+closeApp()
+{
+    clickAt $((WIDTH - border - 18)) $(((border + top) / 2))
+
+    exited() { ! kill -0 "$appPid" 2>/dev/null; }
+    waitFor 20 exited || fail "the app did not quit after its close button was pressed"
+    wait "$appPid"
+    local status=$?
+    appPid=""
+    [ "$status" -eq 0 ] || fail "the app exited with status $status"
+}
+
+startApp
 
 # Listens to the app until the given number of frames has been heard, or a
 # sample louder than the given level (0: none stops it); see zabro-jack-peak.
@@ -132,10 +169,85 @@ loudestIn()
     awk '/^frames/ { frames = $2 } /^peak/ { if ($NF > max) max = $NF } END { if (frames > 0) printf "%.9g\n", max; else exit 1 }' "$1"
 }
 
-if [ "$mode" = jack ]; then
+findAppPorts()
+{
     waitFor 15 jackPorts "OSK ZABRO:out_" >/dev/null || fail "the app opened no JACK output ports"
     mapfile -t appPorts < <(jackPorts "OSK ZABRO:out_")
     [ "${#appPorts[@]}" -eq 2 ] || fail "expected two output ports, found: ${appPorts[*]}"
+}
+
+# Presses the space bar in the app's window while listening to it for five
+# seconds, presses it again to stop, and checks the kicks heard: one every
+# 0.8 s (steps 1 and 9 at 150 BPM, 4800 frames a step at 48 kHz), to the frame
+# (two frames between an accented and a plain kick, whose levels cross the
+# onset threshold at slightly different times), starting with the plain one
+# on step 1, every second one (the accent) louder. A listening during which
+# the JACK server reports an xrun (a client that missed its cycle, which
+# shifts the app's time against the server's) is repeated, up to five times.
+checkKicksPlayed()
+{
+    local attempt output xrunsBefore
+    for attempt in 1 2 3 4 5; do
+        output=$work/kicks-$1-$attempt.txt
+        xrunsBefore=$(grep -c XRun "$work/jackd.log")
+        measurePeak 240000 0 "$output" &
+        local listener=$!
+        listening() { grep -q '^listening' "$output"; }
+        waitFor 30 listening || fail "could not listen to the app: $(cat "$output")"
+        xdotool windowfocus --sync "$window" key space
+        wait "$listener" || fail "could not listen to the app: $(cat "$output")"
+        xdotool windowfocus --sync "$window" key space
+        sleep 1
+
+        if [ "$(grep -c XRun "$work/jackd.log")" -eq "$xrunsBefore" ]; then
+            grep '^onset' "$output"
+            onsetsAsExpected "$output" || fail "the sequencer did not play the clicked steps ($1)"
+            return 0
+        fi
+        echo "an xrun while listening ($1, attempt $attempt): listening again"
+    done
+    fail "every listening had an xrun ($1)"
+}
+
+onsetsAsExpected()
+{
+    awk 'BEGIN { n = 0 } /^onset/ { frame[n] = $2; peak[n] = $3; n++ }
+         END {
+             if (n < 5) { print "only " n " kicks heard"; exit 1 }
+             for (i = 1; i < n; i++) {
+                 d = frame[i] - frame[i - 1]
+                 if (d < 38398 || d > 38402) { print "kicks " i - 1 " and " i " are " d " frames apart, not 38400"; exit 1 }
+                 if (i >= 2 && frame[i] - frame[i - 2] != 76800) { print "kicks " i - 2 " and " i " are not 76800 frames apart"; exit 1 }
+                 if ((i % 2 == 1) != (peak[i] > peak[i - 1])) { print "kick " i " is not " (i % 2 ? "louder" : "softer") " than the one before"; exit 1 }
+             }
+         }' "$1"
+}
+
+if [ "$mode" = sequencer ]; then
+    findAppPorts
+
+    clickInContent "${kickStepCentres[0]}" "$kickRowCentre"                # step 1: on
+    for _ in 1 2; do clickInContent "${kickStepCentres[2]}" "$kickRowCentre"; done   # step 9: accent
+    for _ in 1 2 3; do clickInContent "${kickStepCentres[1]}" "$kickRowCentre"; done # step 5: off again
+    clickInContent "${tempoBoxCentre[@]}"
+    xdotool type --delay 50 "150"
+    xdotool key Return
+
+    checkKicksPlayed "as clicked"
+    closeApp
+    grep -q 'x.......X.......' "$HOME/.config/OSK ZABRO.settings" \
+        || fail "the settings do not hold the pattern: $(cat "$HOME/.config/OSK ZABRO.settings")"
+
+    startApp
+    findAppPorts
+    checkKicksPlayed "after a restart"
+    closeApp
+    echo "PASS: $mode"
+    exit 0
+fi
+
+if [ "$mode" = jack ]; then
+    findAppPorts
 
     # A second of the server's audio, heard whole.
     measurePeak 48000 0 "$work/before.txt" || fail "could not listen to the app: $(cat "$work/before.txt")"
@@ -156,14 +268,5 @@ if [ "$mode" = jack ]; then
     awk -v p="$after" 'BEGIN { exit !(p > 0.05) }' || fail "clicking KICK made no sound (peak $after)"
 fi
 
-# The close button is the rightmost one in the title bar.
-clickAt $((WIDTH - border - 18)) $(((border + top) / 2))
-
-exited() { ! kill -0 "$appPid" 2>/dev/null; }
-waitFor 20 exited || fail "the app did not quit after its close button was pressed"
-wait "$appPid"
-status=$?
-appPid=""
-[ "$status" -eq 0 ] || fail "the app exited with status $status"
-
+closeApp
 echo "PASS: $mode"

@@ -1,4 +1,5 @@
-// Replaces the global operator new and delete so that allocations can be counted.
+// Replaces the global operator new and delete, and with glibc malloc, calloc
+// and realloc, so that allocations can be counted.
 #include "RealtimeCallCounter.h"
 
 #include <cstdlib>
@@ -44,3 +45,33 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+// The framework's containers allocate with malloc and realloc rather than
+// operator new. The sanitizers bring their own malloc, so only the plain build
+// counts these.
+#if defined (__GLIBC__) && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+
+    void* malloc (std::size_t size) noexcept
+    {
+        realtimeCalls::noteAllocation();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size) noexcept
+    {
+        realtimeCalls::noteAllocation();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* p, std::size_t size) noexcept
+    {
+        realtimeCalls::noteAllocation();
+        return __libc_realloc (p, size);
+    }
+}
+#endif

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # The Windows app under Wine, on the X display it is given (ctest runs the
-# Windows tests under xvfb-run), with no audio device: it starts, shows its
-# window with the 700 x 720 editor, takes a click on the KICK audition button,
-# and quits cleanly (exit status 0) when Windows asks it to close.
+# Windows tests under xvfb-run): it starts, shows its window with the
+# 700 x 720 editor and the sequencer panel, takes a click on the KICK audition
+# button and on a kick step, plays and stops on the space bar, quits cleanly
+# (exit status 0) when Windows asks it to close, and has kept the clicked step
+# in its settings.
 #   check_app.sh <OSK ZABRO.exe>
 set -uo pipefail
 
 app=$1
 editorWidth=700
 editorHeight=720
+contentWidth=$((editorWidth + 560))   # the sequencer panel, right of the editor
 kickButtonCentre=(64 117)   # the KICK button's centre in the editor
+kickStepCentre=(797 160)    # the centre of the kick row's first step
 
 work=$(mktemp -d)
 appPid=""
@@ -51,17 +55,26 @@ findWindow()
 }
 waitFor 60 findWindow || fail "no visible window named OSK ZABRO appeared"
 
-# The editor fills the window's client area, at the bottom of the frame.
+# The editor and the panel fill the window's client area, at the bottom of the frame.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" -ge "$editorWidth" ] && [ "$HEIGHT" -ge "$editorHeight" ] \
-    || fail "a ${WIDTH} x ${HEIGHT} window cannot hold the ${editorWidth} x ${editorHeight} editor"
-border=$(((WIDTH - editorWidth) / 2))
+[ "$WIDTH" -ge "$contentWidth" ] && [ "$HEIGHT" -ge "$editorHeight" ] \
+    || fail "a ${WIDTH} x ${HEIGHT} window cannot hold the ${editorWidth} x ${editorHeight} editor and the panel"
+border=$(((WIDTH - contentWidth) / 2))
 top=$((HEIGHT - editorHeight - border))
-echo "window $window: ${WIDTH} x ${HEIGHT}, editor at ($border, $top)"
+echo "window $window: ${WIDTH} x ${HEIGHT}, content at ($border, $top)"
 
-xdotool mousemove --window "$window" $((border + kickButtonCentre[0])) $((top + kickButtonCentre[1])) click 1
-sleep 2
-kill -0 "$appPid" 2>/dev/null || fail "the app ended after the click"
+clickInContent()
+{
+    xdotool mousemove --window "$window" $((border + $1)) $((top + $2)) click 1
+}
+
+clickInContent "${kickButtonCentre[@]}"
+clickInContent "${kickStepCentre[@]}"
+xdotool windowfocus --sync "$window" key space
+sleep 3
+xdotool key space
+sleep 1
+kill -0 "$appPid" 2>/dev/null || fail "the app ended after the clicks"
 
 # taskkill without /f sends the app's windows WM_CLOSE, as the close button does.
 WINEDEBUG=-all wine taskkill /im "$(basename "$app")" >/dev/null 2>&1 || fail "taskkill could not reach the app"
@@ -71,4 +84,8 @@ wait "$appPid"
 status=$?
 appPid=""
 [ "$status" -eq 0 ] || fail "the app exited with status $status"
-echo "PASS: the app showed its window, took a click and quit"
+settings=$(find "$WINEPREFIX/drive_c/users" -name 'OSK ZABRO.settings' | head -n 1)
+[ -n "$settings" ] || fail "the app left no settings file"
+grep -q '&quot;kick&quot;: &quot;x\.\{15\}&quot;' "$settings" \
+    || fail "the settings do not hold the clicked kick step: $(cat "$settings")"
+echo "PASS: the app showed its window and panel, took clicks, played and quit, and kept the step"

@@ -32,6 +32,7 @@ installedFiles=(
     "$programFolder/LICENSE.txt"
     "$programFolder/README.txt"
     "$programFolder/Uninstall.exe"
+    "$programFolder/patterns/rock-beat.zabropat"
     "$vst3Folder/OSK ZABRO.vst3/Contents/x86_64-win/OSK ZABRO.vst3"
     "$vst3Folder/OSK ZABRO Multi.vst3/Contents/x86_64-win/OSK ZABRO Multi.vst3"
     "ProgramData/Microsoft/Windows/Start Menu/Programs/OSK ZABRO.lnk"
@@ -71,7 +72,7 @@ echo "uninstalled: no file and no registry entry left"
 
 # The zip: the same program files and bundles, the licence and the README.
 listing=$(unzip -Z1 "$zip")
-for file in "OSK ZABRO.exe" zabro-render.exe LICENSE.txt README.txt \
+for file in "OSK ZABRO.exe" zabro-render.exe LICENSE.txt README.txt patterns/rock-beat.zabropat \
             "VST3/OSK ZABRO.vst3/Contents/x86_64-win/OSK ZABRO.vst3" \
             "VST3/OSK ZABRO Multi.vst3/Contents/x86_64-win/OSK ZABRO Multi.vst3"; do
     echo "$listing" | grep -qxF "$file" || fail "the zip lacks $file"

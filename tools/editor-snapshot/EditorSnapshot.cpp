@@ -1,10 +1,15 @@
 // Paints the plug-in window into a PNG file, with a few notes played so that
-// the output meter shows a level:
+// the output meter shows a level; with --app, the app's window content (the
+// plug-in window and the sequencer panel) with a pattern file loaded and the
+// sequencer stopped on a step:
 //
 //     zabro-editor-snapshot docs/editor.png
+//     zabro-editor-snapshot --app patterns/rock-beat.zabropat docs/app.png
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "app/AppContent.h"
+#include "seq/PatternFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,10 +17,12 @@
 
 namespace
 {
+    constexpr int blockSize = 512;
+    constexpr double sampleRate = 48000.0;
+
     void playAFewNotes (ZabroProcessor& processor)
     {
-        constexpr int blockSize = 512;
-        processor.prepareToPlay (48000.0, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
 
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
@@ -25,39 +32,87 @@ namespace
         processor.processBlock (buffer, midi);
     }
 
+    // Plays the drum machine's pattern through the processor until the
+    // sequencer has reached a step a little way in, then stops it there.
+    void playIntoThePattern (ZabroProcessor& processor, DrumMachine& machine)
+    {
+        constexpr int shownStep = 4;
+
+        processor.prepareToPlay (sampleRate, blockSize);
+        processor.setStepSequencer (&machine.sequencer());
+        machine.sequencer().setPlaying (true);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 1000 && machine.sequencer().playingStep() < shownStep; ++block)
+            processor.processBlock (buffer, midi);
+
+        processor.setStepSequencer (nullptr);
+    }
+
     bool writePng (const juce::Image& image, const juce::File& file)
     {
         file.deleteFile();
         juce::FileOutputStream stream (file);
         return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
     }
+
+    int snapshot (juce::Component& component, const juce::File& output)
+    {
+        const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+        if (! writePng (image, output))
+        {
+            std::cerr << "error: cannot write " << output.getFullPathName() << "\n";
+            return 1;
+        }
+
+        std::cout << "Wrote " << output.getFullPathName() << "\n";
+        return 0;
+    }
+
+    juce::File argumentFile (const char* argument)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (argument);
+    }
 }
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    const bool app = argc == 4 && juce::String (argv[1]) == "--app";
+    if (argc != 2 && ! app)
     {
-        std::cerr << "usage: zabro-editor-snapshot OUTPUT.png\n";
+        std::cerr << "usage: zabro-editor-snapshot [--app PATTERNS.zabropat] OUTPUT.png\n";
         return 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI gui;
-    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto output = argumentFile (argv[argc - 1]);
 
     ZabroProcessor processor;
     processor.setCurrentProgram (1);
     playAFewNotes (processor);
 
-    std::unique_ptr<ZabroEditor> editor (dynamic_cast<ZabroEditor*> (processor.createEditor()));
-    editor->getOutputMeter().timerCallback();
-
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    if (! writePng (image, output))
+    if (! app)
     {
-        std::cerr << "error: cannot write " << output.getFullPathName() << "\n";
+        std::unique_ptr<ZabroEditor> editor (dynamic_cast<ZabroEditor*> (processor.createEditor()));
+        editor->getOutputMeter().timerCallback();
+        return snapshot (*editor, output);
+    }
+
+    const auto patterns = PatternFile::read (argumentFile (argv[2]));
+    if (! patterns.set)
+    {
+        std::cerr << "error: " << patterns.error << "\n";
         return 1;
     }
 
-    std::cout << "Wrote " << output.getFullPathName() << "\n";
-    return 0;
+    DrumMachine machine;
+    machine.load (*patterns.set);
+    playIntoThePattern (processor, machine);
+
+    AppContent content (processor, machine, {});
+    content.getPanel().refresh();
+    content.getPanel().getGrid().showPlayingStep (machine.sequencer().playingStep());
+    dynamic_cast<ZabroEditor&> (content.getEditor()).getOutputMeter().timerCallback();
+    return snapshot (content, output);
 }

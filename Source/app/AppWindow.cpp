@@ -1,0 +1,136 @@
+#include "AppWindow.h"
+
+#include "ExamplePatterns.h"
+
+namespace
+{
+    constexpr const char* windowXKey = "windowX";
+    constexpr const char* windowYKey = "windowY";
+
+    enum MenuItem { audioSettings = 1, saveStateFile, loadStateFile, resetState };
+}
+
+AppWindow::AppWindow (const juce::String& title, juce::PropertySet& settings)
+    : juce::DocumentWindow (title,
+                            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
+      appSettings (settings),
+      holder (&settings, false)
+{
+    setTitleBarButtonsRequired (juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
+    juce::Component::addAndMakeVisible (optionsButton);
+    optionsButton.setTriggeredOnMouseDown (true);
+    optionsButton.setWantsKeyboardFocus (false);
+    optionsButton.onClick = [this] { showOptionsMenu(); };
+
+    machine.restoreFrom (settings);
+    processor().setStepSequencer (&machine.sequencer());
+
+    showContent();
+    restorePosition();
+}
+
+AppWindow::~AppWindow()
+{
+    appSettings.setValue (windowXKey, getX());
+    appSettings.setValue (windowYKey, getY());
+
+    holder.stopPlaying();
+    clearContentComponent();
+}
+
+ZabroProcessor& AppWindow::processor()
+{
+    return *dynamic_cast<ZabroProcessor*> (holder.processor.get());
+}
+
+void AppWindow::showContent()
+{
+    content = new AppContent (processor(), machine, ExamplePatterns::folder());
+    content->getPanel().onChange = [this] { machine.saveTo (appSettings); };
+    setContentOwned (content, true);
+}
+
+void AppWindow::restorePosition()
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    if (appSettings.containsKey (windowXKey) && appSettings.containsKey (windowYKey))
+    {
+        const juce::Rectangle<int> saved { appSettings.getIntValue (windowXKey), appSettings.getIntValue (windowYKey), getWidth(), getHeight() };
+        setBounds (saved.constrainedWithin (displays.getDisplayForRect (saved)->userArea));
+    }
+    else
+    {
+        centreWithSize (getWidth(), getHeight());
+    }
+}
+
+void AppWindow::saveState()
+{
+    holder.savePluginState();
+    machine.saveTo (appSettings);
+}
+
+void AppWindow::closeButtonPressed()
+{
+    saveState();
+    juce::JUCEApplicationBase::quit();
+}
+
+// The space bar plays and stops, unless a control that types takes it.
+bool AppWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::spaceKey && content != nullptr)
+    {
+        content->getPanel().togglePlaying();
+        return true;
+    }
+    return juce::DocumentWindow::keyPressed (key);
+}
+
+void AppWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    optionsButton.setBounds (8, 6, 60, getTitleBarHeight() - 8);
+}
+
+void AppWindow::showOptionsMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (audioSettings, "Audio/MIDI Settings...");
+    menu.addSeparator();
+    menu.addItem (saveStateFile, "Save current state...");
+    menu.addItem (loadStateFile, "Load a saved state...");
+    menu.addSeparator();
+    menu.addItem (resetState, "Reset to default state");
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (optionsButton),
+                        [safeThis = juce::Component::SafePointer<AppWindow> (this)] (int chosen)
+                        {
+                            if (safeThis == nullptr)
+                                return;
+                            switch (chosen)
+                            {
+                                case audioSettings: safeThis->holder.showAudioSettingsDialog(); break;
+                                case saveStateFile: safeThis->holder.askUserToSaveState(); break;
+                                case loadStateFile: safeThis->holder.askUserToLoadState(); break;
+                                case resetState:    safeThis->resetToDefaultState(); break;
+                                default: break;
+                            }
+                        });
+}
+
+// The plug-in made anew with its default settings; the patterns stay.
+void AppWindow::resetToDefaultState()
+{
+    holder.stopPlaying();
+    clearContentComponent();
+    content = nullptr;
+    holder.deletePlugin();
+    appSettings.removeValue ("filterState");
+
+    holder.createPlugin();
+    processor().setStepSequencer (&machine.sequencer());
+    showContent();
+    holder.startPlaying();
+}

@@ -1,0 +1,187 @@
+#include "PluginProcessor.h"
+#include "RealtimeCallCounter.h"
+#include "app/DrumMachine.h"
+#include "app/SequencerPanel.h"
+#include "seq/PatternFile.h"
+#include "seq/PatternMidiFile.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using Step = PatternBank::Step;
+
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 480;
+
+    // A groove that uses the accent, swing and the hat choke (an open hat cut
+    // by the closed hat that follows it).
+    void programGroove (DrumMachine& machine)
+    {
+        auto& bank = machine.patterns();
+        for (int index = 0; index < PatternBank::maxLength; index += 4)
+            bank.setStep (0, Drum::kick, index, index == 0 ? Step::accent : Step::on);
+        bank.setStep (0, Drum::snare, 4, Step::on);
+        bank.setStep (0, Drum::snare, 12, Step::accent);
+        for (int index = 1; index < PatternBank::maxLength; index += 2)
+            bank.setStep (0, index % 4 == 1 ? Drum::openHat : Drum::closedHat, index, Step::on);
+        bank.setLength (0, 14);
+        machine.sequencer().setTempo (133.0);
+        machine.sequencer().setSwing (0.61);
+    }
+
+    juce::AudioBuffer<float> render (ZabroProcessor& processor, int numBlocks,
+                                     const std::function<juce::MidiBuffer (int block)>& midiFor)
+    {
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+        juce::AudioBuffer<float> out (2, numBlocks * blockSize), block (2, blockSize);
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            auto midi = midiFor (b);
+            processor.processBlock (block, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                out.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
+        }
+        return out;
+    }
+
+    juce::MidiBuffer hostNotes (int block)
+    {
+        juce::MidiBuffer midi;
+        if (block % 20 == 3)
+            midi.addEvent (juce::MidiMessage::noteOn (1, Drum::generalMidiKey[Drum::clap], static_cast<juce::uint8> (90)), 123);
+        return midi;
+    }
+
+    juce::File fileNamed (const juce::String& name)
+    {
+        return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+    }
+}
+
+// The processor plays the sequencer's notes as the same notes arriving over
+// MIDI, merged with the host's own, and allocates and locks nothing for it.
+TEST (SequencedProcessor, PlaysTheSequencersNotesAsTheSameNotesOverMidi)
+{
+    constexpr int numBlocks = 400;
+
+    DrumMachine machine;
+    programGroove (machine);
+    machine.sequencer().setPlaying (true);
+
+    ZabroProcessor sequenced;
+    sequenced.setStepSequencer (&machine.sequencer());
+    const auto heard = render (sequenced, numBlocks, hostNotes);
+
+    // The same notes from a second sequencer over the same patterns, as MIDI.
+    StepSequencer reference (machine.patterns());
+    reference.prepare (rate);
+    reference.setTempo (machine.sequencer().tempo());
+    reference.setSwing (machine.sequencer().swing());
+    reference.setPlaying (true);
+    juce::MidiBuffer notes;
+    notes.ensureSize (4096);
+    ZabroProcessor overMidi;
+    const auto expected = render (overMidi, numBlocks, [&] (int block)
+    {
+        auto midi = hostNotes (block);
+        notes.clear();
+        reference.process (midi, notes, blockSize);
+        midi.addEvents (notes, 0, blockSize, 0);
+        return midi;
+    });
+
+    int differing = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < heard.getNumSamples(); ++i)
+            differing += heard.getSample (ch, i) != expected.getSample (ch, i) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+    EXPECT_GT (heard.getMagnitude (0, 0, heard.getNumSamples()), 0.1f);
+
+    // A fresh processor's first blocks, with host notes in every one, counted.
+    ZabroProcessor fresh;
+    fresh.setStepSequencer (&machine.sequencer());
+    fresh.setRateAndBufferSizeDetails (rate, blockSize);
+    fresh.prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    auto midi = hostNotes (3);
+    std::size_t allocations = 0, locks = 0;
+    {
+        const ScopedRealtimeCallCount count;
+        for (int b = 0; b < 200; ++b)
+            fresh.processBlock (block, midi);
+        allocations = count.allocations();
+        locks = count.locks();
+    }
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (locks, 0u);
+}
+
+TEST (DrumMachine, SettingsComeBackAtTheNextStartAndDamagedOnesChangeNothing)
+{
+    DrumMachine before;
+    programGroove (before);
+    before.patterns().setStep (5, Drum::rim, 15, Step::accent);
+    before.patterns().setLength (5, 3);
+    before.sequencer().setClockSync (true);
+    before.sequencer().selectPattern (5);
+
+    juce::PropertySet settings;
+    before.saveTo (settings);
+
+    DrumMachine after;
+    after.restoreFrom (settings);
+    EXPECT_TRUE (after.snapshot() == before.snapshot());
+    EXPECT_TRUE (after.sequencer().followsClock());
+    EXPECT_EQ (after.sequencer().selectedPattern(), 5);
+
+    for (const char* damaged : { "", "{ \"format\": \"OSK ZABRO patterns\", \"version\": 1", "not a pattern file" })
+    {
+        juce::PropertySet broken;
+        broken.setValue ("sequencerPatterns", damaged);
+        broken.setValue ("sequencerPattern", 3);
+        DrumMachine untouched;
+        untouched.restoreFrom (broken);
+        EXPECT_TRUE (untouched.snapshot() == DrumMachine().snapshot()) << damaged;
+        EXPECT_EQ (untouched.sequencer().selectedPattern(), 0) << damaged;
+    }
+}
+
+// The panel's Save, Load and Export MIDI, without their dialogs.
+TEST (SequencerPanel, SavesLoadsAndExportsAndRefusesABadFileWithoutChangingAnything)
+{
+    DrumMachine machine;
+    programGroove (machine);
+    SequencerPanel panel (machine, {});
+
+    const auto saved = fileNamed ("zabro-panel-test.zabropat");
+    panel.savePatternFile (saved);
+    EXPECT_TRUE (panel.statusText().contains ("Saved")) << panel.statusText();
+    const auto read = PatternFile::read (saved);
+    ASSERT_TRUE (read.set.has_value()) << read.error;
+    EXPECT_TRUE (*read.set == machine.snapshot());
+
+    const auto before = machine.snapshot();
+    const auto damaged = fileNamed ("zabro-panel-damaged.zabropat");
+    damaged.replaceWithText (PatternFile::toText (before).dropLastCharacters (40));
+    panel.loadPatternFile (damaged);
+    EXPECT_TRUE (panel.statusText().contains ("was not loaded")) << panel.statusText();
+    EXPECT_TRUE (machine.snapshot() == before);
+
+    DrumMachine fresh;
+    SequencerPanel freshPanel (fresh, {});
+    freshPanel.loadPatternFile (saved);
+    EXPECT_TRUE (fresh.snapshot() == before) << freshPanel.statusText();
+
+    const auto exported = fileNamed ("zabro-panel-test.mid"), direct = fileNamed ("zabro-panel-direct.mid");
+    panel.exportMidiFile (exported);
+    ASSERT_TRUE (PatternMidiFile::write (before, 0, SequencerPanel::defaultRepeats, direct));
+    juce::MemoryBlock exportedBytes, directBytes;
+    ASSERT_TRUE (exported.loadFileAsData (exportedBytes));
+    ASSERT_TRUE (direct.loadFileAsData (directBytes));
+    EXPECT_TRUE (exportedBytes == directBytes);
+
+    for (const auto& file : { saved, damaged, exported, direct })
+        file.deleteFile();
+}
