@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows app under Wine, on the X display it is given (ctest runs the
-# Windows tests under xvfb-run): it starts, shows its window with the
+# Windows tests under xvfb-run), playing into a silent sound card: it
+# starts, shows its window with the
 # 700 x 720 editor and the sequencer panel, takes a click on the KICK audition
 # button and on a kick step, plays and stops on the space bar, quits cleanly
 # (exit status 0) when Windows asks it to close, and has kept the clicked step
@@ -45,7 +46,16 @@ waitFor()
 [ -n "${DISPLAY:-}" ] || fail "no X display: run this under xvfb-run"
 [ -f "$app" ] || fail "no app at $app"
 
-wine "$app" >"$work/app.log" 2>&1 &
+# The app plays through Wine's ALSA driver into ALSA's null device, a sound
+# card that takes the samples at the real-time pace and drops them.
+mkdir -p "$work/home"
+printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$work/home/.asoundrc"
+wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1 || fail "could not choose Wine's ALSA driver"
+
+# Settings of an earlier run would start it with steps already set.
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/"OSK ZABRO"
+
+HOME="$work/home" wine "$app" >"$work/app.log" 2>&1 &
 appPid=$!
 
 findWindow()
