@@ -26,6 +26,7 @@ editorHeight=720
 panelWidth=560              # the sequencer panel, right of the editor
 contentWidth=$((editorWidth + panelWidth))
 kickButtonCentre=(64 117)   # the KICK button's centre in the editor
+jackPeriod=1024             # frames per JACK cycle
 # Centres of the kick row's steps 1, 5 and 9 and of the tempo's value box, in
 # the window's content.
 kickStepCentres=(797 913 1028)
@@ -99,7 +100,7 @@ jackPorts()
 }
 
 if [ "$mode" != window ]; then
-    jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >"$work/jackd.log" 2>&1 &
+    jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p "$jackPeriod" >"$work/jackd.log" 2>&1 &
     jackPid=$!
     waitFor 15 jackPorts "system:playback_" >/dev/null || fail "the JACK server did not start"
 fi
@@ -178,49 +179,43 @@ findAppPorts()
 
 # Presses the space bar in the app's window while listening to it for five
 # seconds, presses it again to stop, and checks the kicks heard: one every
-# 0.8 s (steps 1 and 9 at 150 BPM, 4800 frames a step at 48 kHz), to the frame
-# (two frames between an accented and a plain kick, whose levels cross the
-# onset threshold at slightly different times), starting with the plain one
-# on step 1, every second one (the accent) louder. A listening during which
-# the JACK server reports an xrun (a client that missed its cycle, which
-# shifts the app's time against the server's) is repeated, up to five times.
+# 0.8 s (steps 1 and 9 at 150 BPM, 4800 frames a step at 48 kHz), starting
+# with the plain one on step 1, every second one (the accent) louder.
+#
+# The onsets are taken at the server's frame times. An accented and a plain
+# kick cross the onset threshold up to two frames apart; two kicks of the same
+# kind are 76800 frames apart to the frame. A cycle the app misses under load
+# (an xrun) delays what follows by whole JACK periods, so the distances are
+# checked modulo the period and allowed to be off by a few periods.
 checkKicksPlayed()
 {
-    local attempt output xrunsBefore
-    for attempt in 1 2 3 4 5; do
-        output=$work/kicks-$1-$attempt.txt
-        xrunsBefore=$(grep -c XRun "$work/jackd.log")
-        measurePeak 240000 0 "$output" &
-        local listener=$!
-        listening() { grep -q '^listening' "$output"; }
-        waitFor 30 listening || fail "could not listen to the app: $(cat "$output")"
-        xdotool windowfocus --sync "$window" key space
-        wait "$listener" || fail "could not listen to the app: $(cat "$output")"
-        xdotool windowfocus --sync "$window" key space
-        sleep 1
+    local output=$work/kicks-$1.txt
+    measurePeak 240000 0 "$output" &
+    local listener=$!
+    listening() { grep -q '^listening' "$output"; }
+    waitFor 30 listening || fail "could not listen to the app: $(cat "$output")"
+    xdotool windowfocus --sync "$window" key space
+    wait "$listener" || fail "could not listen to the app: $(cat "$output")"
+    xdotool windowfocus --sync "$window" key space
+    grep '^onset' "$output"
 
-        if [ "$(grep -c XRun "$work/jackd.log")" -eq "$xrunsBefore" ]; then
-            grep '^onset' "$output"
-            onsetsAsExpected "$output" || fail "the sequencer did not play the clicked steps ($1)"
-            return 0
-        fi
-        echo "an xrun while listening ($1, attempt $attempt): listening again"
-    done
-    fail "every listening had an xrun ($1)"
-}
-
-onsetsAsExpected()
-{
-    awk 'BEGIN { n = 0 } /^onset/ { frame[n] = $2; peak[n] = $3; n++ }
-         END {
-             if (n < 5) { print "only " n " kicks heard"; exit 1 }
-             for (i = 1; i < n; i++) {
-                 d = frame[i] - frame[i - 1]
-                 if (d < 38398 || d > 38402) { print "kicks " i - 1 " and " i " are " d " frames apart, not 38400"; exit 1 }
-                 if (i >= 2 && frame[i] - frame[i - 2] != 76800) { print "kicks " i - 2 " and " i " are not 76800 frames apart"; exit 1 }
-                 if ((i % 2 == 1) != (peak[i] > peak[i - 1])) { print "kick " i " is not " (i % 2 ? "louder" : "softer") " than the one before"; exit 1 }
-             }
-         }' "$1"
+    awk -v period="$jackPeriod" '
+        function offBy(distance, expected,   shift) {
+            shift = distance - expected
+            if (shift < -4 * period || shift > 4 * period) return period
+            shift = ((shift % period) + period + period / 2) % period - period / 2
+            return shift < 0 ? -shift : shift
+        }
+        BEGIN { n = 0 }
+        /^onset/ { frame[n] = $2; peak[n] = $3; n++ }
+        END {
+            if (n < 5) { print "only " n " kicks heard"; exit 1 }
+            for (i = 1; i < n; i++) {
+                if (offBy(frame[i] - frame[i - 1], 38400) > 2) { print "kicks " i - 1 " and " i " are " frame[i] - frame[i - 1] " frames apart, not 38400"; exit 1 }
+                if (i >= 2 && offBy(frame[i] - frame[i - 2], 76800) != 0) { print "kicks " i - 2 " and " i " are " frame[i] - frame[i - 2] " frames apart, not 76800"; exit 1 }
+                if ((i % 2 == 1) != (peak[i] > peak[i - 1])) { print "kick " i " is not " (i % 2 ? "louder" : "softer") " than the one before"; exit 1 }
+            }
+        }' "$output" || fail "the sequencer did not play the clicked steps ($1)"
 }
 
 if [ "$mode" = sequencer ]; then

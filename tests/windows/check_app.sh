@@ -46,11 +46,11 @@ waitFor()
 [ -n "${DISPLAY:-}" ] || fail "no X display: run this under xvfb-run"
 [ -f "$app" ] || fail "no app at $app"
 
-# The app plays through Wine's ALSA driver into ALSA's null device, a sound
-# card that takes the samples at the real-time pace and drops them.
+# The app plays through Wine's ALSA driver (Wine's choice where no PulseAudio
+# server runs) into ALSA's null device, a sound card that takes the samples at
+# the real-time pace and drops them.
 mkdir -p "$work/home"
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$work/home/.asoundrc"
-wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1 || fail "could not choose Wine's ALSA driver"
 
 # Settings of an earlier run would start it with steps already set.
 rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/"OSK ZABRO"
@@ -89,7 +89,11 @@ kill -0 "$appPid" 2>/dev/null || fail "the app ended after the clicks"
 # taskkill without /f sends the app's windows WM_CLOSE, as the close button does.
 WINEDEBUG=-all wine taskkill /im "$(basename "$app")" >/dev/null 2>&1 || fail "taskkill could not reach the app"
 exited() { ! kill -0 "$appPid" 2>/dev/null; }
-waitFor 30 exited || fail "the app did not quit when asked to close"
+# (It takes about 10 s under Wine, most of it closing the audio device.)
+if ! waitFor 60 exited; then
+    timeout 60 winedbg --command "bt all" >"$work/backtraces.txt" 2>&1
+    fail "the app did not quit when asked to close; its threads: $(grep -A8 -i 'process\|thread\|^Backtrace' "$work/backtraces.txt" | head -n 120)"
+fi
 wait "$appPid"
 status=$?
 appPid=""
