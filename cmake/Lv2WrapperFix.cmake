@@ -1,4 +1,5 @@
 include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/ReplaceOnce.cmake")
 
 # zabro_fix_lv2_wrapper(<target>)
 #
@@ -12,6 +13,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
 #   - in answer to a patch:Get (for the property it names, or for all),
 # in the same patch:Set form as before, written in run(). Reports that do not
 # fit into the atom output wait for the following blocks.
+
 #
 # The framework's wrapper source is switched off (HEADER_FILE_ONLY) in the
 # directory that defines <target>, which that property covers as a whole: call
@@ -237,21 +239,4 @@ function(zabro_fix_lv2_wrapper target)
     set_source_files_properties("${wrapperUnit}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE "${copy}")
     message(STATUS "${target}: JUCE 7.0.5's LV2 wrapper compiled with every parameter's value reported to the host")
-endfunction()
-
-# Replaces the one occurrence of <anchor> in the variable <textVar>; when the
-# anchor is missing or not unique, appends its first line to <unmatchedVar>.
-function(_zabro_replace_once textVar unmatchedVar anchor replacement)
-    string(FIND "${${textVar}}" "${anchor}" first)
-    string(FIND "${${textVar}}" "${anchor}" last REVERSE)
-
-    if(first EQUAL -1 OR NOT first EQUAL last)
-        string(REGEX MATCH "[^\n]+" firstLine "${anchor}")
-        string(STRIP "${firstLine}" firstLine)
-        set(${unmatchedVar} "${${unmatchedVar}}[${firstLine}]" PARENT_SCOPE)
-        return()
-    endif()
-
-    string(REPLACE "${anchor}" "${replacement}" replaced "${${textVar}}")
-    set(${textVar} "${replaced}" PARENT_SCOPE)
 endfunction()

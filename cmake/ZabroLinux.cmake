@@ -24,10 +24,12 @@ set(ZABRO_MATHS_LIBRARIES mvec)
 set(ZABRO_AUDIO_BACKENDS JUCE_JACK=1 JUCE_ALSA=1)
 
 include("${CMAKE_CURRENT_LIST_DIR}/Vst3ScratchBufferFix.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/Vst3StateTrailerFix.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/Lv2WrapperFix.cmake")
 
 # zabro_fix_framework_wrappers(<plug-in target>)
 function(zabro_fix_framework_wrappers target)
     zabro_fix_vst3_scratch_buffer(${target}_VST3)
+    zabro_fix_vst3_state_trailer(${target}_VST3)
     zabro_fix_lv2_wrapper(${target}_LV2)
 endfunction()

@@ -31,8 +31,10 @@ set(ZABRO_MATHS_LIBRARIES)
 set(ZABRO_AUDIO_BACKENDS JUCE_WASAPI=1 JUCE_DIRECTSOUND=1 JUCE_ASIO=0)
 
 include("${CMAKE_CURRENT_LIST_DIR}/Vst3ScratchBufferFix.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/Vst3StateTrailerFix.cmake")
 
 # zabro_fix_framework_wrappers(<plug-in target>)
 function(zabro_fix_framework_wrappers target)
     zabro_fix_vst3_scratch_buffer(${target}_VST3)
+    zabro_fix_vst3_state_trailer(${target}_VST3)
 endfunction()
