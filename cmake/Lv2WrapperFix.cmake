@@ -13,7 +13,10 @@ include("${CMAKE_CURRENT_LIST_DIR}/ReplaceOnce.cmake")
 #   - in answer to a patch:Get (for the property it names, or for all),
 # in the same patch:Set form as before, written in run(). Reports that do not
 # fit into the atom output wait for the following blocks.
-
+#
+# The copy also skips MIDI events of no bytes: the framework's MidiBuffer reads
+# a status byte in any case, past the end of the host's sequence when such an
+# event comes last (found by the LV2 fuzz target, tests/fuzz).
 #
 # The framework's wrapper source is switched off (HEADER_FILE_ONLY) in the
 # directory that defines <target>, which that property covers as a whole: call
@@ -215,6 +218,16 @@ function(zabro_fix_lv2_wrapper target)
         parameters.reportAllValues();
 
         return LV2_STATE_SUCCESS;
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+            if (event->body.type == mLV2_MIDI__MidiEvent)
+                midi.addEvent (event + 1, static_cast<int> (event->body.size), static_cast<int> (event->time.frames));
+]=]
+[=[
+            if (event->body.type == mLV2_MIDI__MidiEvent && event->body.size > 0)
+                midi.addEvent (event + 1, static_cast<int> (event->body.size), static_cast<int> (event->time.frames));
 ]=])
 
     _zabro_replace_once(text unmatched
