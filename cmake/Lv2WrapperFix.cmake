@@ -16,7 +16,11 @@ include("${CMAKE_CURRENT_LIST_DIR}/ReplaceOnce.cmake")
 #
 # The copy also skips MIDI events of no bytes: the framework's MidiBuffer reads
 # a status byte in any case, past the end of the host's sequence when such an
-# event comes last (found by the LV2 fuzz target, tests/fuzz).
+# event comes last. And it destroys the processor holding the message
+# manager's lock: the host deletes an instance on a thread of its own while
+# the processor's timers (the parameter tree's) fire on the plug-in's own
+# message thread, which could run a timer callback on a processor half
+# destroyed. Both were found by the LV2 fuzz target (tests/fuzz).
 #
 # The framework's wrapper source is switched off (HEADER_FILE_ONLY) in the
 # directory that defines <target>, which that property covers as a whole: call
@@ -228,6 +232,27 @@ function(zabro_fix_lv2_wrapper target)
 [=[
             if (event->body.type == mLV2_MIDI__MidiEvent && event->body.size > 0)
                 midi.addEvent (event + 1, static_cast<int> (event->body.size), static_cast<int> (event->time.frames));
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+    std::unique_ptr<AudioProcessor> processor = createProcessorInstance();
+    const LV2_URID_Map mapFeature;
+]=]
+[=[
+    // Members go in reverse order: the lock is taken just before the
+    // processor is destroyed, and released just after.
+    std::optional<MessageManagerLock> lockWhileProcessorIsDestroyed;
+    std::unique_ptr<AudioProcessor> processor = createProcessorInstance();
+
+    struct LockBeforeProcessorIsDestroyed
+    {
+        std::optional<MessageManagerLock>& lock;
+        ~LockBeforeProcessorIsDestroyed() { lock.emplace(); }
+    };
+
+    LockBeforeProcessorIsDestroyed lockBeforeProcessorIsDestroyed { lockWhileProcessorIsDestroyed };
+    const LV2_URID_Map mapFeature;
 ]=])
 
     _zabro_replace_once(text unmatched
