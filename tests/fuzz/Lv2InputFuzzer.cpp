@@ -201,7 +201,8 @@ namespace
             case 0:
             {
                 writer.beginEvent (frames, d.midiEvent);
-                const auto bytes = takeVector (input, (kind & 0x80) != 0 ? input.take<std::uint16_t>() % 4096 : kind >> 3);
+                const auto length = (kind & 0x80) != 0 ? input.take<std::uint16_t>() % 4096u : kind >> 3u;
+                const auto bytes = takeVector (input, length);
                 writer.append (bytes.data(), bytes.size());
                 break;
             }
