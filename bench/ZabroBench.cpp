@@ -1,10 +1,12 @@
 // Measures the engine as a share of one core (CPU time divided by the audio
 // time rendered) for a busy kit and an idle instance, of OSK ZABRO and of OSK
 // ZABRO Multi with all its outputs; what the recursions that an idle instance
-// must keep running cost on their own; and the cost of painting the whole
-// editor window in the software renderer.
+// must keep running cost on their own; the cost of painting the whole
+// editor window in the software renderer; and how zabro-render's time grows
+// with the number of notes on one tick.
 
 #include "PluginProcessor.h"
+#include "Renderer.h"
 #include "ZabroMultiProcessor.h"
 #include "dsp/BiquadBank.h"
 #include "dsp/HatVoice.h"
@@ -229,6 +231,28 @@ namespace
                     + juce::String (corePercentAt15, 1).toStdString() + " % of one core at 15 paints per second");
     }
 
+    // zabro-render's loop over a file whose notes all fall on its first tick:
+    // 0.1 s at 48 kHz in 512-sample blocks. The time should grow in step with
+    // the number of notes.
+    void notesOnOneTick (benchmark::State& state)
+    {
+        const auto notes = static_cast<int> (state.range (0));
+        juce::MidiMessageSequence events;
+        for (int i = 0; i < notes; ++i)
+            events.addEvent (juce::MidiMessage::noteOn (10, 36 + i % 12, (juce::uint8) 100), 0.0);
+
+        const RenderFormat format { 48000.0, 512, 2, 4800, 0 };
+        ZabroProcessor processor;
+
+        const auto cpuStart = threadCpuSeconds();
+        for (auto _ : state)
+            render (processor, events, format, [] (const juce::AudioBuffer<float>&) {});
+        const auto msPerRender = 1000.0 * (threadCpuSeconds() - cpuStart) / static_cast<double> (state.iterations());
+
+        state.counters["ms_per_render"] = msPerRender;
+        report ("render of " + std::to_string (notes) + " notes on one tick", juce::String (msPerRender, 2).toStdString() + " ms");
+    }
+
     template <typename Processor>
     void registerEngineBenchmarks (const std::string& group, const std::string& summaryPrefix)
     {
@@ -252,6 +276,8 @@ namespace
         benchmark::RegisterBenchmark ("idle-floor/hat-oscillators", hatOscillators)->Unit (benchmark::kNanosecond);
         benchmark::RegisterBenchmark ("idle-floor/filters", filters)->Unit (benchmark::kNanosecond);
         benchmark::RegisterBenchmark ("editor/paint", paintEditor)->Unit (benchmark::kMillisecond);
+        benchmark::RegisterBenchmark ("render/notes-on-one-tick", notesOnOneTick)
+            ->ArgName ("notes")->Arg (1000)->Arg (10000)->Arg (50000)->Unit (benchmark::kMillisecond);
     }
 }
 

@@ -1,4 +1,5 @@
 include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/ReplaceOnce.cmake")
 
 # zabro_fix_lv2_wrapper(<target>)
 #
@@ -12,6 +13,14 @@ include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
 #   - in answer to a patch:Get (for the property it names, or for all),
 # in the same patch:Set form as before, written in run(). Reports that do not
 # fit into the atom output wait for the following blocks.
+#
+# The copy also skips MIDI events of no bytes: the framework's MidiBuffer reads
+# a status byte in any case, past the end of the host's sequence when such an
+# event comes last. And it destroys the processor holding the message
+# manager's lock: the host deletes an instance on a thread of its own while
+# the processor's timers (the parameter tree's) fire on the plug-in's own
+# message thread, which could run a timer callback on a processor half
+# destroyed. Both were found by the LV2 fuzz target (tests/fuzz).
 #
 # The framework's wrapper source is switched off (HEADER_FILE_ONLY) in the
 # directory that defines <target>, which that property covers as a whole: call
@@ -217,6 +226,37 @@ function(zabro_fix_lv2_wrapper target)
 
     _zabro_replace_once(text unmatched
 [=[
+            if (event->body.type == mLV2_MIDI__MidiEvent)
+                midi.addEvent (event + 1, static_cast<int> (event->body.size), static_cast<int> (event->time.frames));
+]=]
+[=[
+            if (event->body.type == mLV2_MIDI__MidiEvent && event->body.size > 0)
+                midi.addEvent (event + 1, static_cast<int> (event->body.size), static_cast<int> (event->time.frames));
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+    std::unique_ptr<AudioProcessor> processor = createProcessorInstance();
+    const LV2_URID_Map mapFeature;
+]=]
+[=[
+    // Members go in reverse order: the lock is taken just before the
+    // processor is destroyed, and released just after.
+    std::optional<MessageManagerLock> lockWhileProcessorIsDestroyed;
+    std::unique_ptr<AudioProcessor> processor = createProcessorInstance();
+
+    struct LockBeforeProcessorIsDestroyed
+    {
+        std::optional<MessageManagerLock>& lock;
+        ~LockBeforeProcessorIsDestroyed() { lock.emplace(); }
+    };
+
+    LockBeforeProcessorIsDestroyed lockBeforeProcessorIsDestroyed { lockWhileProcessorIsDestroyed };
+    const LV2_URID_Map mapFeature;
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
     X (LV2_PATCH__Set)
     X (LV2_STATE__StateChanged)
 ]=]
@@ -237,21 +277,4 @@ function(zabro_fix_lv2_wrapper target)
     set_source_files_properties("${wrapperUnit}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE "${copy}")
     message(STATUS "${target}: JUCE 7.0.5's LV2 wrapper compiled with every parameter's value reported to the host")
-endfunction()
-
-# Replaces the one occurrence of <anchor> in the variable <textVar>; when the
-# anchor is missing or not unique, appends its first line to <unmatchedVar>.
-function(_zabro_replace_once textVar unmatchedVar anchor replacement)
-    string(FIND "${${textVar}}" "${anchor}" first)
-    string(FIND "${${textVar}}" "${anchor}" last REVERSE)
-
-    if(first EQUAL -1 OR NOT first EQUAL last)
-        string(REGEX MATCH "[^\n]+" firstLine "${anchor}")
-        string(STRIP "${firstLine}" firstLine)
-        set(${unmatchedVar} "${${unmatchedVar}}[${firstLine}]" PARENT_SCOPE)
-        return()
-    endif()
-
-    string(REPLACE "${anchor}" "${replacement}" replaced "${${textVar}}")
-    set(${textVar} "${replaced}" PARENT_SCOPE)
 endfunction()

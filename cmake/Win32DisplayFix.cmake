@@ -1,4 +1,5 @@
 include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/ReplaceOnce.cmake")
 
 # zabro_fix_win32_display_enumeration(<target>)
 #
@@ -24,17 +25,14 @@ function(zabro_fix_win32_display_enumeration target)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${unit}" "${windowing}")
 
     file(READ "${windowing}" text)
-    set(enumeration "        while (factory->EnumAdapters (i, adapter.resetAndGetPointerAddress()) != DXGI_ERROR_NOT_FOUND)\n")
-    string(FIND "${text}" "${enumeration}" first)
-    string(FIND "${text}" "${enumeration}" last REVERSE)
-    if(first EQUAL -1 OR NOT first EQUAL last)
-        message(WARNING "${target}: JUCE's Windows window code is used unchanged: ${windowing} differs from 7.0.5")
+    set(unmatched "")
+    _zabro_replace_once(text unmatched
+        "        while (factory->EnumAdapters (i, adapter.resetAndGetPointerAddress()) != DXGI_ERROR_NOT_FOUND)\n"
+        "        while (factory != nullptr && factory->EnumAdapters (i, adapter.resetAndGetPointerAddress()) != DXGI_ERROR_NOT_FOUND)\n")
+    if(NOT unmatched STREQUAL "")
+        message(WARNING "${target}: JUCE's Windows window code is used unchanged: ${windowing} differs from 7.0.5 (${unmatched})")
         return()
     endif()
-
-    string(REPLACE "${enumeration}"
-        "        while (factory != nullptr && factory->EnumAdapters (i, adapter.resetAndGetPointerAddress()) != DXGI_ERROR_NOT_FOUND)\n"
-        text "${text}")
     zabro_write_if_changed("${overrideDir}/native/juce_win32_Windowing.cpp" "${text}")
 
     file(READ "${unit}" unitText)

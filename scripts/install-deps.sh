@@ -5,7 +5,9 @@
 #   install-deps.sh package   that, and making and checking the Debian package
 #   install-deps.sh windows   cross-building the Windows release, testing it
 #                             under Wine and making its installer
-#   install-deps.sh [test]    all of the above, and building and running every test
+#   install-deps.sh fuzz      building and running the fuzz targets with clang's
+#                             libFuzzer (scripts/fuzz.sh), and the tests they build with
+#   install-deps.sh [test]    all of the above but fuzz, and building and running every test
 set -euo pipefail
 
 build_packages=(
@@ -28,6 +30,9 @@ test_packages=(
     man-db groff-base strace
 )
 
+# clang with its sanitizer and libFuzzer runtimes.
+fuzz_packages=(clang libclang-rt-14-dev)
+
 # MinGW-w64 (posix threads), Debian's source packages of the libraries it has
 # no Windows build of (dpkg-source), Wine, NSIS, and the installer's icon.
 windows_packages=(
@@ -41,8 +46,9 @@ case "${1:-test}" in
     build) packages=("${build_packages[@]}") ;;
     package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
     windows) packages=("${windows_packages[@]}") ;;
+    fuzz) packages=("${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
     test) packages=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
-    *) echo "usage: $0 [build|package|windows|test]" >&2; exit 2 ;;
+    *) echo "usage: $0 [build|package|windows|fuzz|test]" >&2; exit 2 ;;
 esac
 
 missing=()

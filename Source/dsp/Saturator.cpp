@@ -95,8 +95,9 @@ void Saturator::processChannel (float* samples, int numSamples, Slot& slot) noex
 // chunk's own follow from index 1. Compiled twice, for AVX2 and for plain
 // x86-64, the processor choosing when the library is loaded. Not under
 // ThreadSanitizer, whose instrumented resolver would run before the runtime
-// is ready and crash the host while it loads the plug-in.
-#if defined (__x86_64__) && defined (__GLIBC__) && ! defined (__SANITIZE_THREAD__)
+// is ready and crash the host while it loads the plug-in; not by clang (the
+// fuzzing build), which takes the attribute only on a first declaration.
+#if defined (__x86_64__) && defined (__GLIBC__) && ! defined (__SANITIZE_THREAD__) && ! defined (__clang__)
 __attribute__ ((target_clones ("avx2", "default")))
 #endif
 void Saturator::processChunk (float* samples, int numSamples, Slot& slot) noexcept

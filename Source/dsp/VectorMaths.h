@@ -71,8 +71,14 @@ namespace vectorMaths::detail
             _mm_storeu_pd (out + i, function (_mm_loadu_pd (in + i)));
     }
 
-   #pragma GCC push_options
-   #pragma GCC target ("avx2")
+    // The AVX code is compiled for its instruction set alone; clang knows no
+    // GCC target pragma and has an attribute pragma instead.
+   #if defined (__clang__)
+    #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+   #else
+    #pragma GCC push_options
+    #pragma GCC target ("avx2")
+   #endif
     extern "C"
     {
         __m256d _ZGVdN4v_sin (__m256d) noexcept;
@@ -88,10 +94,18 @@ namespace vectorMaths::detail
         for (int i = 0; i < n; i += 4)
             _mm256_storeu_pd (out + i, function (_mm256_loadu_pd (in + i)));
     }
-   #pragma GCC pop_options
+   #if defined (__clang__)
+    #pragma clang attribute pop
+   #else
+    #pragma GCC pop_options
+   #endif
 
-   #pragma GCC push_options
-   #pragma GCC target ("avx512f")
+   #if defined (__clang__)
+    #pragma clang attribute push (__attribute__ ((target ("avx512f"))), apply_to = function)
+   #else
+    #pragma GCC push_options
+    #pragma GCC target ("avx512f")
+   #endif
     extern "C"
     {
         __m512d _ZGVeN8v_sin (__m512d) noexcept;
@@ -107,7 +121,11 @@ namespace vectorMaths::detail
         for (int i = 0; i < n; i += 8)
             _mm512_storeu_pd (out + i, function (_mm512_loadu_pd (in + i)));
     }
-   #pragma GCC pop_options
+   #if defined (__clang__)
+    #pragma clang attribute pop
+   #else
+    #pragma GCC pop_options
+   #endif
 
     struct Function
     {

@@ -30,14 +30,36 @@ namespace
         }
     }
 
-    // How deep arrays and objects nest, outside strings; JSON's parser
-    // recurses once a level, so a hostile file is stopped before it parses.
-    int nestingOf (const juce::String& text)
+    constexpr int maximumDigits = 15;   // of a whole number, or a number's whole part
+
+    // What a hostile file is stopped by before it parses, read outside
+    // strings: how deep arrays and objects nest (JSON's parser recurses once a
+    // level), and the longest run of digits that is not a fraction (JSON's
+    // parser reads whole numbers into 64 bits and lets a longer one wrap
+    // around, into what may look like a valid value).
+    struct TextShape
     {
-        int depth = 0, deepest = 0;
-        bool inString = false, escaped = false;
+        int deepest = 0;
+        int longestWholeNumber = 0;
+    };
+
+    TextShape shapeOf (const juce::String& text)
+    {
+        TextShape shape;
+        int depth = 0, digits = 0;
+        bool inString = false, escaped = false, inFraction = false;
         for (const auto c : text)
         {
+            const bool digit = c >= '0' && c <= '9';
+            if (! inString && digit)
+            {
+                if (! inFraction)
+                    shape.longestWholeNumber = std::max (shape.longestWholeNumber, ++digits);
+                continue;
+            }
+            inFraction = ! inString && c == '.' && digits > 0;
+            digits = 0;
+
             if (inString)
             {
                 if (escaped)       escaped = false;
@@ -45,10 +67,10 @@ namespace
                 else if (c == '"')  inString = false;
             }
             else if (c == '"')            inString = true;
-            else if (c == '[' || c == '{') deepest = std::max (deepest, ++depth);
+            else if (c == '[' || c == '{') shape.deepest = std::max (shape.deepest, ++depth);
             else if (c == ']' || c == '}') --depth;
         }
-        return deepest;
+        return shape;
     }
 
     // A number within its range, refused (not clamped) outside it.
@@ -166,8 +188,11 @@ namespace PatternFile
 
     ReadResult fromText (const juce::String& text)
     {
-        if (nestingOf (text) > maximumNesting)
+        const auto shape = shapeOf (text);
+        if (shape.deepest > maximumNesting)
             return { std::nullopt, "not an OSK ZABRO pattern file (nested too deeply)" };
+        if (shape.longestWholeNumber > maximumDigits)
+            return { std::nullopt, "a number has more digits than a pattern file's values can have" };
 
         juce::var document;
         const auto parsed = juce::JSON::parse (text, document);

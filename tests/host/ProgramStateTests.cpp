@@ -168,3 +168,42 @@ TEST (HostState, SavedStateRestoresEveryParameterInAFreshInstance)
     // The restored component holds exactly what was saved.
     EXPECT_EQ (host::componentState (*target), component);
 }
+
+// The framework stores a trailer behind the plug-in's state: a small tree, its
+// length and "JUCEPrivateData". A state that ends in a trailer whose length is
+// larger than the whole state is damaged; all its bytes go to the plug-in,
+// which restores the tree they begin with.
+TEST (HostState, TrailerLongerThanTheStateLeavesEveryByteToThePlugIn)
+{
+    const auto source = host::createPreparedInstance();
+    ASSERT_NE (source, nullptr);
+    host::parameter (*source, levelIndex (0))->setValueNotifyingHost (0.3f);
+    host::parameter (*source, driveIndex)->setValueNotifyingHost (0.75f);
+    host::letPluginCatchUp (*source);
+
+    juce::MemoryBlock hostState;
+    source->getStateInformation (hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    ASSERT_NE (xml, nullptr);
+    auto* component = xml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+
+    auto damaged = host::componentState (hostState);
+    const auto claimedLength = static_cast<juce::uint64> (damaged.getSize() + 100);
+    damaged.append (&claimedLength, sizeof (claimedLength));
+    damaged.append ("JUCEPrivateData", std::strlen ("JUCEPrivateData"));
+    component->deleteAllTextElements();
+    component->addTextElement (damaged.toBase64Encoding());
+
+    juce::MemoryBlock damagedHostState;
+    juce::AudioProcessor::copyXmlToBinary (*xml, damagedHostState);
+
+    const auto target = host::createPreparedInstance();
+    ASSERT_NE (target, nullptr);
+    target->setStateInformation (damagedHostState.getData(), static_cast<int> (damagedHostState.getSize()));
+    host::letPluginCatchUp (*target);
+    EXPECT_TRUE (host::waitUntilHostShowsPluginValues (*target));
+
+    EXPECT_EQ (host::parameter (*target, levelIndex (0))->getCurrentValueAsText(), "30 %");
+    EXPECT_EQ (host::parameter (*target, driveIndex)->getCurrentValueAsText(), "75 %");
+}

@@ -73,6 +73,7 @@ TEST (PatternFile, BadFilesAreRefusedWithOneLine)
         { "tempo too slow", replaced ("\"tempo\": 97.5", "\"tempo\": 29.9"), "tempo" },
         { "tempo too fast", replaced ("\"tempo\": 97.5", "\"tempo\": 300.5"), "tempo" },
         { "tempo as text", replaced ("\"tempo\": 97.5", "\"tempo\": \"120\""), "tempo" },
+        { "tempo that wraps around 64 bits to 120", replaced ("\"tempo\": 97.5", "\"tempo\": 18446744073709551736"), "digits" },
         { "swing too small", replaced ("\"swing\": 62.5", "\"swing\": 49"), "swing" },
         { "swing too large", replaced ("\"swing\": 62.5", "\"swing\": 76"), "swing" },
         { "length 0", replaced ("\"length\": 16", "\"length\": 0"), "pattern A: length" },

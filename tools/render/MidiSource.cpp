@@ -2,6 +2,9 @@
 
 #include "RenderOptions.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
     constexpr double stepSeconds = 0.125;  // a sixteenth note at 120 BPM
@@ -26,6 +29,28 @@ namespace
     };
 
     constexpr juce::uint8 accentVelocity = 120, softVelocity = 80;
+
+    // Every track's events in time order; events at one time stay in the order
+    // of their tracks. MidiMessageSequence::addSequence inserts each event in
+    // place, which costs the square of the length when tracks interleave, so
+    // the events are sorted first and then appended.
+    juce::MidiMessageSequence mergeTracks (const juce::MidiFile& midiFile)
+    {
+        std::vector<const juce::MidiMessage*> merged;
+        for (int track = 0; track < midiFile.getNumTracks(); ++track)
+            for (const auto* event : *midiFile.getTrack (track))
+                merged.push_back (&event->message);
+
+        std::stable_sort (merged.begin(), merged.end(), [] (const auto* a, const auto* b)
+        {
+            return a->getTimeStamp() < b->getTimeStamp();
+        });
+
+        juce::MidiMessageSequence events;
+        for (const auto* message : merged)
+            events.addEvent (*message);
+        return events;
+    }
 }
 
 MidiSource demoGroove()
@@ -68,21 +93,31 @@ MidiSource loadMidiFile (const juce::File& file)
     if (! stream.openedOk())
         throw RenderError ("cannot read " + path + ": " + stream.getStatus().getErrorMessage());
 
+    return readMidiFile (stream, path);
+}
+
+// The matching note-offs the framework can add are left out: the engine does
+// not use them, and adding them inserts into the middle of a track, at a cost
+// that grows with the square of its length.
+MidiSource readMidiFile (juce::InputStream& stream, const juce::String& name)
+{
     juce::MidiFile midiFile;
     int fileType = -1;
-    if (! midiFile.readFrom (stream, true, &fileType) || midiFile.getNumTracks() == 0)
-        throw RenderError (path + " is not a standard MIDI file");
+    if (! midiFile.readFrom (stream, false, &fileType) || midiFile.getNumTracks() == 0)
+        throw RenderError (name + " is not a standard MIDI file");
 
     if (fileType != 0 && fileType != 1)
-        throw RenderError (path + " is a MIDI file of type " + juce::String (fileType) + "; only types 0 and 1 are supported");
+        throw RenderError (name + " is a MIDI file of type " + juce::String (fileType) + "; only types 0 and 1 are supported");
+
+    // SMPTE timing (a negative time format) divides by the ticks per frame.
+    const auto timeFormat = midiFile.getTimeFormat();
+    if (timeFormat < 0 && (timeFormat & 0xff) == 0)
+        throw RenderError (name + " has SMPTE timing with no ticks per frame");
 
     midiFile.convertTimestampTicksToSeconds();
 
     MidiSource source;
-    for (int track = 0; track < midiFile.getNumTracks(); ++track)
-        source.events.addSequence (*midiFile.getTrack (track), 0.0);
-
-    source.events.sort();
+    source.events = mergeTracks (midiFile);
     source.lengthSeconds = juce::jmax (0.0, source.events.getEndTime());
     return source;
 }

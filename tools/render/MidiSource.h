@@ -15,3 +15,6 @@ MidiSource demoGroove();
 
 // Reads a standard MIDI file of type 0 or 1; throws RenderError if it cannot.
 MidiSource loadMidiFile (const juce::File& file);
+
+// The same for a MIDI file's bytes; `name` names the file in the error.
+MidiSource readMidiFile (juce::InputStream& stream, const juce::String& name);

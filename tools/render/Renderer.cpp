@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include "MidiBlock.h"
 #include "Presets.h"
 #include "RenderOptions.h"
 
@@ -69,14 +70,14 @@ void render (ZabroProcessor& processor,
     processor.prepareToPlay (format.sampleRate, format.blockSize);
 
     juce::AudioBuffer<float> buffer (channels, format.blockSize);
-    juce::MidiBuffer midi;
+    MidiBlock midi;
 
     for (juce::int64 done = 0; done < format.prerollSamples; done += format.blockSize)
     {
         const auto length = static_cast<int> (juce::jmin<juce::int64> (format.blockSize, format.prerollSamples - done));
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, length);
         block.clear();
-        processor.processBlock (block, midi);
+        processor.processBlock (block, midi.events());
     }
 
     int nextEvent = 0;
@@ -95,11 +96,11 @@ void render (ZabroProcessor& processor,
                 break;
 
             if (! message.isMetaEvent())
-                midi.addEvent (message, static_cast<int> (position - start));
+                midi.add (message, static_cast<int> (position - start));
         }
 
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, length);
-        processor.processBlock (block, midi);
+        processor.processBlock (block, midi.events());
         consume (block);
     }
 

@@ -119,6 +119,23 @@ namespace
         midiFile.writeTo (stream, type);
     }
 
+    // A type 0 file at 480 ticks per beat that plays every key in `keys` on tick 0, in order.
+    void writeNotesOnFirstTick (const juce::File& file, const std::vector<int>& keys)
+    {
+        juce::MidiMessageSequence track;
+        for (const auto key : keys)
+            track.addEvent (juce::MidiMessage::noteOn (10, key, (juce::uint8) 100), 0);
+        track.addEvent (juce::MidiMessage::endOfTrack(), 480);
+
+        juce::MidiFile midiFile;
+        midiFile.setTicksPerQuarterNote (480);
+        midiFile.addTrack (track);
+
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        midiFile.writeTo (stream, 0);
+    }
+
     class RenderTool : public ::testing::Test
     {
     protected:
@@ -297,6 +314,27 @@ TEST_F (RenderTool, BlockSizeDoesNotMoveEvents)
 
     ASSERT_EQ (small.samples.getNumSamples(), 4 * 48000);
     EXPECT_LT (largestDifference (small.samples, odd.samples), 1.0e-6f);
+}
+
+// Striking a voice again on the same sample starts it afresh, so a flood of
+// notes on one tick sounds like its last note of each voice. Such a flood once
+// took a time growing with the square of its size to render.
+TEST_F (RenderTool, ManyNotesOnOneTickPlayLikeTheirLastNoteOfEachVoice)
+{
+    const std::vector<int> everyVoice { 36, 38, 39, 42, 46, 45, 37 };
+    std::vector<int> flood;
+    while (flood.size() < 50000)
+        flood.insert (flood.end(), everyVoice.begin(), everyVoice.end());
+
+    writeNotesOnFirstTick (file ("once.mid"), everyVoice);
+    writeNotesOnFirstTick (file ("flood.mid"), flood);
+
+    const auto once = render ({ "--format", "float", "once.mid" });
+    const auto flooded = render ({ "--format", "float", "flood.mid" });
+
+    ASSERT_EQ (flooded.samples.getNumSamples(), once.samples.getNumSamples());
+    EXPECT_GT (peak (once.samples, 0, 4800), 0.1f);
+    EXPECT_EQ (largestDifference (flooded.samples, once.samples), 0.0f);
 }
 
 TEST_F (RenderTool, PresetsAndParameterSettingsChangeTheSound)
