@@ -20,7 +20,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/ReplaceOnce.cmake")
 # manager's lock: the host deletes an instance on a thread of its own while
 # the processor's timers (the parameter tree's) fire on the plug-in's own
 # message thread, which could run a timer callback on a processor half
-# destroyed. Both were found by the LV2 fuzz target (tests/fuzz).
+# destroyed. And it sets no time signature from a transport's beats per bar
+# that no int holds. These were found by the LV2 fuzz target (tests/fuzz).
 #
 # The framework's wrapper source is switched off (HEADER_FILE_ONLY) in the
 # directory that defines <target>, which that property covers as a whole: call
@@ -253,6 +254,19 @@ function(zabro_fix_lv2_wrapper target)
 
     LockBeforeProcessorIsDestroyed lockBeforeProcessorIsDestroyed { lockWhileProcessorIsDestroyed };
     const LV2_URID_Map mapFeature;
+]=])
+
+    # A time:beatsPerBar outside int's range (or NaN) gives no time signature
+    # rather than an undefined conversion.
+    _zabro_replace_once(text unmatched
+[=[
+        if (numerator.hasValue() && denominator.hasValue())
+            info->setTimeSignature (TimeSignature { (int) *numerator, (int) *denominator });
+]=]
+[=[
+        if (numerator.hasValue() && denominator.hasValue()
+            && std::abs (*numerator) < (float) std::numeric_limits<int>::max())
+            info->setTimeSignature (TimeSignature { (int) *numerator, (int) *denominator });
 ]=])
 
     _zabro_replace_once(text unmatched
