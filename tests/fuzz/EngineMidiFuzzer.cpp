@@ -5,12 +5,12 @@
 // every sample it writes must be finite.
 
 #include "FuzzInput.h"
+#include "FuzzFramework.h"
 #include "FuzzRequire.h"
 #include "FuzzTarget.h"
 #include "RealtimeCallCounter.h"
 #include "ZabroMultiProcessor.h"
 
-#include <cmath>
 #include <memory>
 
 namespace
@@ -64,21 +64,11 @@ namespace
         auto* parameter = parameters[input.takeInRange (0, parameters.size() - 1)];
         parameter->setValueNotifyingHost (static_cast<float> (input.take<std::uint16_t>()) / 65535.0f);
     }
-
-    bool isFinite (const juce::AudioBuffer<float>& buffer, int length)
-    {
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            for (int i = 0; i < length; ++i)
-                if (! std::isfinite (buffer.getSample (channel, i)))
-                    return false;
-        return true;
-    }
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // Never shut down again: at exit the framework's statics go before anything of ours could.
-    juce::initialiseJuce_GUI();
+    startFrameworkForFuzzing();
     return 0;
 }
 
@@ -106,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         processor->processBlock (view, midi);
         fuzzRequire (count.allocations() == 0, "processBlock allocates nothing");
         fuzzRequire (count.locks() == 0, "processBlock locks nothing");
-        fuzzRequire (isFinite (view, length), "every sample is finite");
+        fuzzRequire (areSamplesFinite (view, length), "every sample is finite");
     }
 
     processor->releaseResources();

@@ -13,6 +13,7 @@
 // capacity given, whose parameter reports are floats inside their ranges.
 
 #include "FuzzInput.h"
+#include "FuzzFramework.h"
 #include "FuzzRequire.h"
 #include "FuzzTarget.h"
 #include "Lv2Interfaces.h"
@@ -432,8 +433,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // Never shut down again: at exit the framework's statics go before anything of ours could.
-    juce::initialiseJuce_GUI();
+    startFrameworkForFuzzing();
     fuzzRequire (plugin().descriptor != nullptr, "the LV2 binary loads and describes the plug-in");
     return 0;
 }

@@ -3,6 +3,7 @@
 // size taken from the file's length, through the renderer's own loop. Every
 // rendered sample must be finite.
 
+#include "FuzzFramework.h"
 #include "FuzzRequire.h"
 #include "FuzzTarget.h"
 #include "MidiSource.h"
@@ -15,21 +16,11 @@ namespace
 {
     constexpr double sampleRate = 8000.0;
     constexpr double longestRenderSeconds = 4.0;
-
-    bool isFinite (const juce::AudioBuffer<float>& block)
-    {
-        for (int channel = 0; channel < block.getNumChannels(); ++channel)
-            for (int i = 0; i < block.getNumSamples(); ++i)
-                if (! std::isfinite (block.getSample (channel, i)))
-                    return false;
-        return true;
-    }
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // Never shut down again: at exit the framework's statics go before anything of ours could.
-    juce::initialiseJuce_GUI();
+    startFrameworkForFuzzing();
     return 0;
 }
 
@@ -55,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     render (processor, source.events, format, [] (const juce::AudioBuffer<float>& block)
     {
-        fuzzRequire (isFinite (block), "every rendered sample is finite");
+        fuzzRequire (areSamplesFinite (block, block.getNumSamples()), "every rendered sample is finite");
     });
     return 0;
 }

@@ -5,6 +5,7 @@
 // (making them is most of an input's cost) and start each input from the
 // state of a new instance.
 
+#include "FuzzFramework.h"
 #include "FuzzRequire.h"
 #include "FuzzTarget.h"
 #include "PluginProcessor.h"
@@ -66,8 +67,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // Never shut down again: at exit the framework's statics go before anything of ours could.
-    juce::initialiseJuce_GUI();
+    startFrameworkForFuzzing();
     instances();
     return 0;
 }

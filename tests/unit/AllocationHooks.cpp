@@ -39,17 +39,28 @@ void* operator new[] (std::size_t size, std::align_val_t alignment) { return all
 
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+
+// Clang declares and calls the sized forms only with -fsized-deallocation.
+#if defined (__cpp_sized_deallocation)
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+#endif
 
 // The framework's containers allocate with malloc and realloc rather than
 // operator new. The sanitizers bring their own malloc, so only the plain build
-// counts these.
-#if defined (__GLIBC__) && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
+// counts these. GCC names a sanitizer with a macro, clang with __has_feature.
+#if defined (__has_feature)
+ #define ZABRO_HAS_FEATURE(feature) __has_feature (feature)
+#else
+ #define ZABRO_HAS_FEATURE(feature) 0
+#endif
+
+#if defined (__GLIBC__) && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__) \
+    && ! ZABRO_HAS_FEATURE (address_sanitizer) && ! ZABRO_HAS_FEATURE (thread_sanitizer)
 extern "C"
 {
     void* __libc_malloc (std::size_t);
