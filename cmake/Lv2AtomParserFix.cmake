@@ -1,5 +1,4 @@
-include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/ReplaceOnce.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 
 # zabro_fix_lv2_atom_parser(<target>)
 #
@@ -22,11 +21,7 @@ function(zabro_fix_lv2_atom_parser target)
     set(header "juce_audio_processors/format_types/juce_LV2Common.h")
     set(original "${JUCE_MODULES_DIR}/${header}")
     set(overrideRoot "${CMAKE_CURRENT_BINARY_DIR}/juce-overrides")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
-
-    # Debian's file has CRLF line ends; the copy gets plain ones.
-    file(READ "${original}" text)
-    string(REPLACE "\r\n" "\n" text "${text}")
+    _zabro_read_framework_source("${original}" text)
     set(unmatched "")
 
     _zabro_replace_once(text unmatched

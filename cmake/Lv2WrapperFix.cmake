@@ -1,5 +1,4 @@
-include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/ReplaceOnce.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 
 # zabro_fix_lv2_wrapper(<target>)
 #
@@ -33,11 +32,7 @@ function(zabro_fix_lv2_wrapper target)
     set(wrapperUnit "${JUCE_MODULES_DIR}/${clientDir}/juce_audio_plugin_client_LV2.cpp")
     set(original "${JUCE_MODULES_DIR}/${clientDir}/LV2/juce_LV2_Client.cpp")
     set(copy "${CMAKE_BINARY_DIR}/juce-overrides/${clientDir}/LV2/juce_LV2_Client.cpp")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
-
-    # Debian's file has CRLF line ends; the copy gets plain ones.
-    file(READ "${original}" text)
-    string(REPLACE "\r\n" "\n" text "${text}")
+    _zabro_read_framework_source("${original}" text)
     set(unmatched "")
 
     # Marks for reports, and reports that did not fit stay marked.
@@ -286,9 +281,6 @@ function(zabro_fix_lv2_wrapper target)
         return()
     endif()
 
-    zabro_write_if_changed("${copy}" "${text}")
-
-    set_source_files_properties("${wrapperUnit}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
-    target_sources(${target} PRIVATE "${copy}")
+    _zabro_compile_copy_instead(${target} "${wrapperUnit}" "${copy}" "${text}")
     message(STATUS "${target}: JUCE 7.0.5's LV2 wrapper compiled with every parameter's value reported to the host")
 endfunction()

@@ -1,5 +1,4 @@
-include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/ReplaceOnce.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 
 # zabro_fix_vst3_state_trailer(<target>)
 #
@@ -25,12 +24,8 @@ function(zabro_fix_vst3_state_trailer target)
     set(wrapperUnit "${JUCE_MODULES_DIR}/${clientDir}/juce_audio_plugin_client_VST3.cpp")
     set(original "${JUCE_MODULES_DIR}/${clientDir}/VST3/juce_VST3_Wrapper.cpp")
     set(copy "${CMAKE_BINARY_DIR}/juce-overrides/${clientDir}/VST3/juce_VST3_Wrapper.cpp")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
-
-    # Debian's file has CRLF line ends; the copy gets plain ones. Compiled
-    # from elsewhere, it finds the module's utilities by the module's path.
-    file(READ "${original}" text)
-    string(REPLACE "\r\n" "\n" text "${text}")
+    # Compiled from elsewhere, the copy finds the module's utilities by the module's path.
+    _zabro_read_framework_source("${original}" text)
     string(REPLACE "#include \"../utility/" "#include \"${clientDir}/utility/" text "${text}")
     set(unmatched "")
 
@@ -82,8 +77,5 @@ function(zabro_fix_vst3_state_trailer target)
         return()
     endif()
 
-    zabro_write_if_changed("${copy}" "${text}")
-
-    set_source_files_properties("${wrapperUnit}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
-    target_sources(${target} PRIVATE "${copy}")
+    _zabro_compile_copy_instead(${target} "${wrapperUnit}" "${copy}" "${text}")
 endfunction()

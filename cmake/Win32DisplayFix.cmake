@@ -1,5 +1,4 @@
-include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/ReplaceOnce.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 
 # zabro_fix_win32_display_enumeration(<target>)
 #
