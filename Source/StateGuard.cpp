@@ -88,8 +88,8 @@ namespace
             for (int i = 0; i < numBytes; ++i)
                 magnitude |= static_cast<juce::uint32> (data[position++]) << (8 * i);
 
-            const auto number = static_cast<int> (magnitude);
-            value = (sizeByte & 0x80) != 0 ? -number : number;
+            // Negated as unsigned: a magnitude of 2^31 has no positive int.
+            value = static_cast<int> ((sizeByte & 0x80) != 0 ? 0u - magnitude : magnitude);
             return true;
         }
 

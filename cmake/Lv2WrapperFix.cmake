@@ -19,8 +19,10 @@ include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 # manager's lock: the host deletes an instance on a thread of its own while
 # the processor's timers (the parameter tree's) fire on the plug-in's own
 # message thread, which could run a timer callback on a processor half
-# destroyed. And it sets no time signature from a transport's beats per bar
-# that no int holds. These were found by the LV2 fuzz target (tests/fuzz).
+# destroyed. It sets no time signature from a transport's beats per bar that
+# no int holds. And it writes into the atom output only events that fit whole
+# (the framework's forge left a sequence that claimed more than it held). These
+# were found by the LV2 fuzz target (tests/fuzz).
 #
 # The framework's wrapper source is switched off (HEADER_FILE_ONLY) in the
 # directory that defines <target>, which that property covers as a whole: call
@@ -117,7 +119,8 @@ function(zabro_fix_lv2_wrapper target)
         {
 ]=]
 [=[
-        if (shouldSendStateChange.exchange (false))
+        // A state change that does not fit whole waits for the next block.
+        if (hasRoomFor (*forge, stateChangedEventSize) && shouldSendStateChange.exchange (false))
         {
             lv2_atom_forge_frame_time (forge, 0);
             lv2_shared::ObjectFrame { forge, (uint32_t) 0, mLV2_STATE__StateChanged };
@@ -128,7 +131,7 @@ function(zabro_fix_lv2_wrapper target)
                                                  const ParameterStorage::Options& options)
         {
             // A report that does not fit whole waits for the next block.
-            if (options.parameterValue && forge->size - forge->offset < patchSetEventSize)
+            if (options.parameterValue && ! hasRoomFor (*forge, patchSetEventSize))
                 return false;
 
 ]=])
@@ -163,6 +166,19 @@ function(zabro_fix_lv2_wrapper target)
     // a float) are padded to 8 bytes.
     static constexpr uint32_t patchSetEventSize = (uint32_t) (sizeof (LV2_Atom_Event) + sizeof (LV2_Atom_Object_Body)
                                                               + 2 * (sizeof (LV2_Atom_Property_Body) + 8));
+
+    // The bytes a state:StateChanged event takes: an object without properties.
+    static constexpr uint32_t stateChangedEventSize = (uint32_t) (sizeof (LV2_Atom_Event) + sizeof (LV2_Atom_Object_Body));
+
+    // Whether an event of this size fits whole into what is left of the
+    // output. The forge refuses a write that does not fit, but carries on
+    // with the rest of that event: its object frame is then the sequence's
+    // header, which is counted twice, and the sequence claims bytes it does
+    // not hold.
+    static bool hasRoomFor (const LV2_Atom_Forge& forge, uint32_t eventSize) noexcept
+    {
+        return forge.size - forge.offset >= eventSize;
+    }
 
     // A patch:Get asks for the value of the property it names, or of all.
     void answerPatchGet (const LV2_Atom_Event* event) noexcept
@@ -262,6 +278,23 @@ function(zabro_fix_lv2_wrapper target)
         if (numerator.hasValue() && denominator.hasValue()
             && std::abs (*numerator) < (float) std::numeric_limits<int>::max())
             info->setTimeSignature (TimeSignature { (int) *numerator, (int) *denominator });
+]=])
+
+    # MIDI that does not fit whole into the output is left out.
+    _zabro_replace_once(text unmatched
+[=[
+        for (const auto meta : midi)
+        {
+            const auto bytes = static_cast<uint32_t> (meta.numBytes);
+]=]
+[=[
+        for (const auto meta : midi)
+        {
+            const auto bytes = static_cast<uint32_t> (meta.numBytes);
+
+            if (! hasRoomFor (*forge, (uint32_t) sizeof (LV2_Atom_Event) + lv2_atom_pad_size (bytes)))
+                break;
+
 ]=])
 
     _zabro_replace_once(text unmatched

@@ -30,34 +30,54 @@ namespace
         }
     }
 
-    constexpr int maximumDigits = 15;   // of a whole number, or a number's whole part
+    constexpr int maximumDigits = 15;          // of a whole number, or a number's whole part
+    constexpr int maximumExponentDigits = 3;   // of a number's exponent
 
     // What a hostile file is stopped by before it parses, read outside
     // strings: how deep arrays and objects nest (JSON's parser recurses once a
-    // level), and the longest run of digits that is not a fraction (JSON's
-    // parser reads whole numbers into 64 bits and lets a longer one wrap
-    // around, into what may look like a valid value).
+    // level), the longest run of digits that is not a fraction (JSON's parser
+    // reads whole numbers into 64 bits and lets a longer one wrap around, into
+    // what may look like a valid value), and the longest exponent (read into
+    // an int, which overflows).
     struct TextShape
     {
         int deepest = 0;
         int longestWholeNumber = 0;
+        int longestExponent = 0;
     };
+
+    enum class NumberPart { whole, fraction, exponent };
+
+    // The part of a number that digits following c, outside strings, belong to.
+    NumberPart partAfter (juce::juce_wchar c, NumberPart current, int digitsBefore)
+    {
+        if (c == '.' && digitsBefore > 0)
+            return NumberPart::fraction;
+        if (c == 'e' || c == 'E')
+            return NumberPart::exponent;
+        if ((c == '+' || c == '-') && current == NumberPart::exponent && digitsBefore == 0)
+            return NumberPart::exponent;
+        return NumberPart::whole;
+    }
 
     TextShape shapeOf (const juce::String& text)
     {
         TextShape shape;
         int depth = 0, digits = 0;
-        bool inString = false, escaped = false, inFraction = false;
+        bool inString = false, escaped = false;
+        auto part = NumberPart::whole;
         for (const auto c : text)
         {
-            const bool digit = c >= '0' && c <= '9';
-            if (! inString && digit)
+            if (! inString && c >= '0' && c <= '9')
             {
-                if (! inFraction)
-                    shape.longestWholeNumber = std::max (shape.longestWholeNumber, ++digits);
+                ++digits;
+                if (part == NumberPart::whole)
+                    shape.longestWholeNumber = std::max (shape.longestWholeNumber, digits);
+                else if (part == NumberPart::exponent)
+                    shape.longestExponent = std::max (shape.longestExponent, digits);
                 continue;
             }
-            inFraction = ! inString && c == '.' && digits > 0;
+            part = inString ? NumberPart::whole : partAfter (c, part, digits);
             digits = 0;
 
             if (inString)
@@ -191,7 +211,7 @@ namespace PatternFile
         const auto shape = shapeOf (text);
         if (shape.deepest > maximumNesting)
             return { std::nullopt, "not an OSK ZABRO pattern file (nested too deeply)" };
-        if (shape.longestWholeNumber > maximumDigits)
+        if (shape.longestWholeNumber > maximumDigits || shape.longestExponent > maximumExponentDigits)
             return { std::nullopt, "a number has more digits than a pattern file's values can have" };
 
         juce::var document;

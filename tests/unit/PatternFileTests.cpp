@@ -52,6 +52,18 @@ TEST (PatternFile, SetsSurviveTheTextAndTheFile)
     file.getParentDirectory().deleteRecursively();
 }
 
+TEST (PatternFile, NumbersWithExponentsLoad)
+{
+    const auto good = PatternFile::toText (exampleSet());
+    ASSERT_TRUE (good.contains ("\"tempo\": 97.5") && good.contains ("\"swing\": 62.5"));
+    const auto text = good.replace ("\"tempo\": 97.5", "\"tempo\": 9.75E+1").replace ("\"swing\": 62.5", "\"swing\": 625e-1");
+
+    const auto result = PatternFile::fromText (text);
+    ASSERT_TRUE (result.set.has_value()) << result.error;
+    EXPECT_DOUBLE_EQ (result.set->tempo, 97.5);
+    EXPECT_DOUBLE_EQ (result.set->swing, 62.5);
+}
+
 TEST (PatternFile, BadFilesAreRefusedWithOneLine)
 {
     const auto good = PatternFile::toText (exampleSet());
@@ -74,6 +86,7 @@ TEST (PatternFile, BadFilesAreRefusedWithOneLine)
         { "tempo too fast", replaced ("\"tempo\": 97.5", "\"tempo\": 300.5"), "tempo" },
         { "tempo as text", replaced ("\"tempo\": 97.5", "\"tempo\": \"120\""), "tempo" },
         { "tempo that wraps around 64 bits to 120", replaced ("\"tempo\": 97.5", "\"tempo\": 18446744073709551736"), "digits" },
+        { "tempo with an exponent no int holds", replaced ("\"tempo\": 97.5", "\"tempo\": 1e5000000000"), "digits" },
         { "swing too small", replaced ("\"swing\": 62.5", "\"swing\": 49"), "swing" },
         { "swing too large", replaced ("\"swing\": 62.5", "\"swing\": 76"), "swing" },
         { "length 0", replaced ("\"length\": 16", "\"length\": 0"), "pattern A: length" },

@@ -115,6 +115,18 @@ TEST_F (DamagedStateTest, DamageInsideAChildKeepsTheChildrenBeforeIt)
     expectOnlyChanged ({ { "kick_level", 0.1f }, { "snare_level", 0.2f } });
 }
 
+TEST_F (DamagedStateTest, CountOfMagnitudeTwoToThe31IsIgnored)
+{
+    // A negative count whose magnitude no int holds.
+    StateWriter state;
+    state.name ("PARAMETERS").count (0).count (2)
+         .param ("kick_level", 0.1)
+         .name ("PARAM").raw ({ 0x84, 0, 0, 0, 0x80 })
+         .param ("tom_level", 0.4);
+    state.restoreInto (processor);
+    expectOnlyChanged ({ { "kick_level", 0.1f } });
+}
+
 TEST_F (DamagedStateTest, HugeBinaryLengthIsIgnored)
 {
     StateWriter state;
