@@ -61,7 +61,7 @@ TEST (PatternFile, NumbersWithExponentsLoad)
     const auto result = PatternFile::fromText (text);
     ASSERT_TRUE (result.set.has_value()) << result.error;
     EXPECT_DOUBLE_EQ (result.set->tempo, 97.5);
-    EXPECT_DOUBLE_EQ (result.set->swing, 62.5);
+    EXPECT_DOUBLE_EQ (result.set->swing, 0.625);
 }
 
 TEST (PatternFile, BadFilesAreRefusedWithOneLine)
