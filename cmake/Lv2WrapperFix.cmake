@@ -21,8 +21,10 @@ include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 # message thread, which could run a timer callback on a processor half
 # destroyed. It sets no time signature from a transport's beats per bar that
 # no int holds. And it writes into the atom output only events that fit whole
-# (the framework's forge left a sequence that claimed more than it held). These
-# were found by the LV2 fuzz target (tests/fuzz).
+# (the framework's forge left a sequence that claimed more than it held), and
+# reads no object event with a property that runs past the object's end (the
+# framework's queries read beyond it). These were found by the LV2 fuzz target
+# (tests/fuzz).
 #
 # The framework's wrapper source is switched off (HEADER_FILE_ONLY) in the
 # directory that defines <target>, which that property covers as a whole: call
@@ -106,6 +108,10 @@ function(zabro_fix_lv2_wrapper target)
             patchSetHelper.processPatchSet (event, Callback { *this });
 ]=]
 [=[
+            // An object with a property that runs past its end is not read.
+            if (! hasWholeProperties (event))
+                return;
+
             patchSetHelper.processPatchSet (event, Callback { *this });
             answerPatchGet (event);
 ]=])
@@ -178,6 +184,37 @@ function(zabro_fix_lv2_wrapper target)
     static bool hasRoomFor (const LV2_Atom_Forge& forge, uint32_t eventSize) noexcept
     {
         return forge.size - forge.offset >= eventSize;
+    }
+
+    // Whether every property of an object event lies inside it; other atoms
+    // pass. LV2's queries step from property to property by the sizes the
+    // properties state, and one that runs past the object's end makes them
+    // read beyond it.
+    bool hasWholeProperties (const LV2_Atom_Event* event) const noexcept
+    {
+        if (event->body.type != mLV2_ATOM__Object && event->body.type != mLV2_ATOM__Blank)
+            return true;
+
+        const std::size_t size = event->body.size;
+        if (size < sizeof (LV2_Atom_Object_Body))
+            return false;
+
+        const auto* body = reinterpret_cast<const uint8_t*> (&event->body + 1);
+
+        for (auto offset = sizeof (LV2_Atom_Object_Body); offset < size;)
+        {
+            if (size - offset < sizeof (LV2_Atom_Property_Body))
+                return false;
+
+            const auto* property = reinterpret_cast<const LV2_Atom_Property_Body*> (body + offset);
+
+            if (property->value.size > size - offset - sizeof (LV2_Atom_Property_Body))
+                return false;
+
+            offset += lv2_atom_pad_size ((uint32_t) sizeof (LV2_Atom_Property_Body) + property->value.size);
+        }
+
+        return true;
     }
 
     // A patch:Get asks for the value of the property it names, or of all.
@@ -303,6 +340,8 @@ function(zabro_fix_lv2_wrapper target)
     X (LV2_STATE__StateChanged)
 ]=]
 [=[
+    X (LV2_ATOM__Blank)
+    X (LV2_ATOM__Object)
     X (LV2_PATCH__Get)
     X (LV2_PATCH__Set)
     X (LV2_STATE__StateChanged)
