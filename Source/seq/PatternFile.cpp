@@ -37,13 +37,16 @@ namespace
     // strings: how deep arrays and objects nest (JSON's parser recurses once a
     // level), the longest run of digits that is not a fraction (JSON's parser
     // reads whole numbers into 64 bits and lets a longer one wrap around, into
-    // what may look like a valid value), and the longest exponent (read into
-    // an int, which overflows).
+    // what may look like a valid value), the longest exponent (read into an
+    // int, which overflows), and a minus sign that no digit follows (JSON's
+    // parser takes the next character for a digit whatever it is, even the
+    // end of the text, and reads on past it).
     struct TextShape
     {
         int deepest = 0;
         int longestWholeNumber = 0;
         int longestExponent = 0;
+        bool hasLoneMinus = false;
     };
 
     enum class NumberPart { whole, fraction, exponent };
@@ -64,11 +67,15 @@ namespace
     {
         TextShape shape;
         int depth = 0, digits = 0;
-        bool inString = false, escaped = false;
+        bool inString = false, escaped = false, minusBefore = false;
         auto part = NumberPart::whole;
         for (const auto c : text)
         {
-            if (! inString && c >= '0' && c <= '9')
+            const bool digit = c >= '0' && c <= '9';
+            shape.hasLoneMinus = shape.hasLoneMinus || (minusBefore && ! digit);
+            minusBefore = ! inString && c == '-';
+
+            if (! inString && digit)
             {
                 ++digits;
                 if (part == NumberPart::whole)
@@ -90,6 +97,7 @@ namespace
             else if (c == '[' || c == '{') shape.deepest = std::max (shape.deepest, ++depth);
             else if (c == ']' || c == '}') --depth;
         }
+        shape.hasLoneMinus = shape.hasLoneMinus || minusBefore;
         return shape;
     }
 
@@ -213,6 +221,8 @@ namespace PatternFile
             return { std::nullopt, "not an OSK ZABRO pattern file (nested too deeply)" };
         if (shape.longestWholeNumber > maximumDigits || shape.longestExponent > maximumExponentDigits)
             return { std::nullopt, "a number has more digits than a pattern file's values can have" };
+        if (shape.hasLoneMinus)
+            return { std::nullopt, "not an OSK ZABRO pattern file (a minus sign without a number)" };
 
         juce::var document;
         const auto parsed = juce::JSON::parse (text, document);

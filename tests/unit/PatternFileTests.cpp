@@ -87,6 +87,8 @@ TEST (PatternFile, BadFilesAreRefusedWithOneLine)
         { "tempo as text", replaced ("\"tempo\": 97.5", "\"tempo\": \"120\""), "tempo" },
         { "tempo that wraps around 64 bits to 120", replaced ("\"tempo\": 97.5", "\"tempo\": 18446744073709551736"), "digits" },
         { "tempo with an exponent no int holds", replaced ("\"tempo\": 97.5", "\"tempo\": 1e5000000000"), "digits" },
+        { "minus sign at the end", "[-", "minus sign" },
+        { "minus sign before a space", replaced ("\"tempo\": 97.5", "\"tempo\": - 97.5"), "minus sign" },
         { "swing too small", replaced ("\"swing\": 62.5", "\"swing\": 49"), "swing" },
         { "swing too large", replaced ("\"swing\": 62.5", "\"swing\": 76"), "swing" },
         { "length 0", replaced ("\"length\": 16", "\"length\": 0"), "pattern A: length" },
