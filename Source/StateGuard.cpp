@@ -219,6 +219,18 @@ namespace
         }
     }
 
+    // Only a text names a parameter. The framework turns each child's "id"
+    // into text, which for a NaN converts it to an int on the way (undefined
+    // behaviour); an id of any other kind is removed.
+    void removeIdsThatAreNotText (juce::ValueTree& tree)
+    {
+        static const juce::Identifier idProperty ("id");
+
+        for (auto child : tree)
+            if (child.hasProperty (idProperty) && ! child.getProperty (idProperty).isString())
+                child.removeProperty (idProperty, nullptr);
+    }
+
     // A "value" the parameter can take: anything but NaN or infinity, which
     // would slip past the parameter's range check.
     bool isUsableValue (const juce::var& value)
@@ -256,6 +268,7 @@ juce::ValueTree StateGuard::readTree (const void* data, int sizeInBytes)
     }
 
     removeUnwritableNames (tree);
+    removeIdsThatAreNotText (tree);
     return tree;
 }
 
