@@ -23,8 +23,9 @@ include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 # no int holds. And it writes into the atom output only events that fit whole
 # (the framework's forge left a sequence that claimed more than it held), and
 # reads no object event with a property that runs past the object's end (the
-# framework's queries read beyond it). These were found by the LV2 fuzz target
-# (tests/fuzz).
+# framework's queries read beyond it), and ignores a patch:Set whose value is
+# NaN (the parameter took it, and the output went NaN). These were found by
+# the LV2 fuzz target (tests/fuzz).
 #
 # The framework's wrapper source is switched off (HEADER_FILE_ONLY) in the
 # directory that defines <target>, which that property covers as a whole: call
@@ -315,6 +316,21 @@ function(zabro_fix_lv2_wrapper target)
         if (numerator.hasValue() && denominator.hasValue()
             && std::abs (*numerator) < (float) std::numeric_limits<int>::max())
             info->setTimeSignature (TimeSignature { (int) *numerator, (int) *denominator });
+]=])
+
+    # A parameter value that is not a number would pass through the
+    # parameter's range unchanged and make the whole output NaN.
+    _zabro_replace_once(text unmatched
+[=[
+    void setValueFromHost (LV2_URID urid, float value) noexcept
+    {
+]=]
+[=[
+    void setValueFromHost (LV2_URID urid, float value) noexcept
+    {
+        if (std::isnan (value))
+            return;
+
 ]=])
 
     # MIDI that does not fit whole into the output is left out.
