@@ -23,9 +23,11 @@ include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 # no int holds. And it writes into the atom output only events that fit whole
 # (the framework's forge left a sequence that claimed more than it held), and
 # reads no object event with a property that runs past the object's end (the
-# framework's queries read beyond it), and ignores a patch:Set whose value is
-# NaN (the parameter took it, and the output went NaN). These were found by
-# the LV2 fuzz target (tests/fuzz).
+# framework's queries read beyond it), ignores a patch:Set whose value is NaN
+# (the parameter took it, and the output went NaN), and decodes no state whose
+# base64 text declares more bytes than it holds (the framework allocated the
+# declared size, up to 2^64 - 1). These were found by the LV2 fuzz target
+# (tests/fuzz).
 #
 # The framework's wrapper source is switched off (HEADER_FILE_ONLY) in the
 # directory that defines <target>, which that property covers as a whole: call
@@ -218,6 +220,20 @@ function(zabro_fix_lv2_wrapper target)
         return true;
     }
 
+    // Whether the size that the framework's base64 form starts with
+    // ("<size>.<characters>") is a number the characters can fill:
+    // fromBase64Encoding allocates that size before it decodes, whatever it is.
+    static bool base64SizeFits (const String& text)
+    {
+        const auto dot = text.indexOfChar ('.');
+
+        if (dot <= 0 || dot > 10 || ! text.substring (0, dot).containsOnly ("0123456789"))
+            return false;
+
+        const auto decodable = (int64) (text.length() - dot - 1) * 6 / 8;
+        return text.substring (0, dot).getLargeIntValue() <= decodable;
+    }
+
     // A patch:Get asks for the value of the property it names, or of all.
     void answerPatchGet (const LV2_Atom_Event* event) noexcept
     {
@@ -331,6 +347,20 @@ function(zabro_fix_lv2_wrapper target)
         if (std::isnan (value))
             return;
 
+]=])
+
+    # A state whose base64 text declares more bytes than it holds is not
+    # decoded: the framework allocates the declared size first.
+    _zabro_replace_once(text unmatched
+[=[
+        MemoryBlock block;
+        block.fromBase64Encoding (text);
+]=]
+[=[
+        MemoryBlock block;
+
+        if (base64SizeFits (text))
+            block.fromBase64Encoding (text);
 ]=])
 
     # MIDI that does not fit whole into the output is left out.
