@@ -19,15 +19,17 @@ include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 # manager's lock: the host deletes an instance on a thread of its own while
 # the processor's timers (the parameter tree's) fire on the plug-in's own
 # message thread, which could run a timer callback on a processor half
-# destroyed. It sets no time signature from a transport's beats per bar that
-# no int holds. And it writes into the atom output only events that fit whole
-# (the framework's forge left a sequence that claimed more than it held), and
-# reads no object event with a property that runs past the object's end (the
-# framework's queries read beyond it), ignores a patch:Set whose value is NaN
-# (the parameter took it, and the output went NaN), and decodes no state whose
-# base64 text declares more bytes than it holds (the framework allocated the
-# declared size, up to 2^64 - 1). These were found by the LV2 fuzz target
-# (tests/fuzz).
+# destroyed. Besides, the copy
+#   - sets no time signature from a transport's beats per bar that no int holds;
+#   - writes into the atom output only events that fit whole (the framework's
+#     forge left a sequence that claimed more than it held);
+#   - reads no object event with a property that runs past the object's end
+#     (the framework's queries read beyond it);
+#   - ignores a patch:Set whose value is NaN (the parameter took it, and the
+#     output went NaN);
+#   - decodes no state whose base64 text declares more bytes than it holds
+#     (the framework allocated the declared size, up to 2^64 - 1).
+# All of these were found by the LV2 fuzz target (tests/fuzz).
 #
 # The framework's wrapper source is switched off (HEADER_FILE_ONLY) in the
 # directory that defines <target>, which that property covers as a whole: call
