@@ -38,18 +38,56 @@ ZabroEditor::ZabroEditor (ZabroProcessor& owner)
 
     addAndMakeVisible (outputMeter);
 
+    if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+    {
+        sequencerSwitch.setClickingTogglesState (true);
+        sequencerSwitch.onClick = [this] { showSequencerPanel (sequencerSwitch.getToggleState()); };
+        addAndMakeVisible (sequencerSwitch);
+    }
+
     // Children added after the look-and-feel was set have built their parts
     // (the knobs' value boxes) with the default colours: let them rebuild.
     sendLookAndFeelChange();
 
     startTimer (refreshMilliseconds);
     setSize (width, height);
+
+    if (processorRef.getDrumMachine().isPanelOpen() && sequencerSwitch.isVisible())
+    {
+        sequencerSwitch.setToggleState (true, juce::dontSendNotification);
+        showSequencerPanel (true);
+    }
 }
 
 ZabroEditor::~ZabroEditor()
 {
     stopTimer();
     setLookAndFeel (nullptr);
+}
+
+// The panel is made when it opens and the window grows to hold it; the host
+// is asked to resize its window as the editor's size changes.
+void ZabroEditor::showSequencerPanel (bool shouldShow)
+{
+    auto& machine = processorRef.getDrumMachine();
+    if (machine.isPanelOpen() != shouldShow)
+    {
+        machine.setPanelOpen (shouldShow);
+        processorRef.drumMachineChanged();
+    }
+
+    if (shouldShow && panel == nullptr)
+    {
+        panel = std::make_unique<SequencerPanel> (machine, SequencerPanel::Options { true, {} });
+        panel->onChange = [this] { processorRef.drumMachineChanged(); };
+        addAndMakeVisible (*panel);
+    }
+    else if (! shouldShow)
+    {
+        panel.reset();
+    }
+
+    setSize (shouldShow ? width + SequencerPanel::width : width, height);
 }
 
 void ZabroEditor::addVoiceRow (int voice)
@@ -91,7 +129,7 @@ void ZabroEditor::fillPresetBox()
 void ZabroEditor::paint (juce::Graphics& g)
 {
     const auto& theme = osk::ui::mutableTheme();
-    const float centreX = static_cast<float> (getWidth()) / 2.0f;
+    const float centreX = static_cast<float> (width) / 2.0f;
 
     g.fillAll (theme.background);
 
@@ -116,7 +154,7 @@ void ZabroEditor::paint (juce::Graphics& g)
 
 void ZabroEditor::resized()
 {
-    const auto layout = EditorLayout::compute (getLocalBounds());
+    const auto layout = EditorLayout::compute (getLocalBounds().withWidth (width));
 
     presetBox.setBounds (layout.presetBox);
     outputMeter.setBounds (layout.outputMeter);
@@ -132,9 +170,13 @@ void ZabroEditor::resized()
         row.tune->setBounds (bounds.tune);
         row.decay->setBounds (bounds.decay);
     }
+
+    sequencerSwitch.setBounds (layout.sequencerSwitch);
+    if (panel != nullptr)
+        panel->setBounds (width, 0, SequencerPanel::width, height);
 }
 
 void ZabroEditor::timerCallback()
 {
-    repaint();
+    repaint (0, 0, width, height);
 }

@@ -4,12 +4,15 @@
 #include "ui/LabeledKnob.h"
 #include "ui/MeterComponent.h"
 #include "ui/OskLookAndFeel.h"
+#include "ui/SequencerPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The plug-in window: a header with title, output meter and preset selector,
 // one row per voice (audition button and three knobs), and a footer with the
-// drive and volume knobs.
+// drive and volume knobs. The header's "SEQUENCER" switch opens the sequencer
+// panel to the right, and the window grows to hold it (the app, which shows
+// its panel beside the editor itself, has no such switch).
 class ZabroEditor : public juce::AudioProcessorEditor,
                     private juce::Timer
 {
@@ -38,11 +41,14 @@ public:
     osk::ui::LabeledKnob& getVolumeKnob() { return *volumeKnob; }
     juce::ComboBox& getPresetBox() { return presetBox; }
     osk::ui::MeterComponent& getOutputMeter() { return outputMeter; }
+    juce::TextButton& getSequencerSwitch() { return sequencerSwitch; }
+    SequencerPanel* getSequencerPanel() { return panel.get(); }
 
 private:
     void timerCallback() override;
     void addVoiceRow (int voice);
     void fillPresetBox();
+    void showSequencerPanel (bool shouldShow);
 
     ZabroProcessor& processorRef;
     osk::ui::OskLookAndFeel lnf;
@@ -51,6 +57,8 @@ private:
     std::unique_ptr<osk::ui::LabeledKnob> volumeKnob;
     juce::ComboBox presetBox;
     osk::ui::MeterComponent outputMeter;
+    juce::TextButton sequencerSwitch { "SEQUENCER" };
+    std::unique_ptr<SequencerPanel> panel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZabroEditor)
 };

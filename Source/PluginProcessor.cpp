@@ -4,14 +4,15 @@
 #include "PluginEditor.h"
 #include "Presets.h"
 #include "StateGuard.h"
+#include "seq/SequencerState.h"
 
 namespace
 {
     constexpr double tailSeconds = 2.0;
 
-    // Room for a block's sequencer notes (a few steps of seven voices) and for
-    // them merged with what a MIDI input delivers in a block.
-    constexpr int sequencerNotesBytes = 4096;
+    // Room for a block's sequencer notes (the seven voices of every step a
+    // block can hold) and for them merged with what a MIDI input delivers in a block.
+    constexpr int sequencerNotesBytes = 8192;
     constexpr int sequencedMidiBytes = 32768;
 }
 
@@ -58,8 +59,7 @@ const juce::String ZabroProcessor::getName() const { return "OSK ZABRO"; }
 void ZabroProcessor::prepareToPlay (double sampleRate, int)
 {
     engine.prepare (sampleRate);
-    sequencerRate = sampleRate;
-    preparedSequencer = nullptr;
+    drumMachine.prepare (sampleRate);
 }
 
 void ZabroProcessor::releaseResources() {}
@@ -76,21 +76,11 @@ void ZabroProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     meterValues[1].store (engine.mixPeak(), std::memory_order_relaxed);
 }
 
-// The host's MIDI, with the step sequencer's notes of this block merged in.
+// The host's MIDI, with the drum machine's notes of this block merged in.
 const juce::MidiBuffer& ZabroProcessor::withSequencerNotes (const juce::MidiBuffer& midi, int numSamples) noexcept
 {
-    auto* sequencer = stepSequencer.load();
-    if (sequencer == nullptr || sequencerRate <= 0.0)
-        return midi;
-
-    if (sequencer != preparedSequencer)
-    {
-        sequencer->prepare (sequencerRate);
-        preparedSequencer = sequencer;
-    }
-
     sequencerNotes.clear();
-    sequencer->process (midi, sequencerNotes, numSamples);
+    drumMachine.process (HostTransport::from (getPlayHead()), midi, sequencerNotes, numSamples);
     if (sequencerNotes.isEmpty())
         return midi;
 
@@ -98,6 +88,11 @@ const juce::MidiBuffer& ZabroProcessor::withSequencerNotes (const juce::MidiBuff
     sequencedMidi.addEvents (midi, 0, numSamples, 0);
     sequencedMidi.addEvents (sequencerNotes, 0, numSamples, 0);
     return sequencedMidi;
+}
+
+void ZabroProcessor::drumMachineChanged()
+{
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
 // The mix on the output's channels (one or two).
@@ -155,9 +150,12 @@ void ZabroProcessor::changeProgramName (int, const juce::String&) {}
 
 void ZabroProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = apvts.copyState();
+    auto state = apvts.copyState();
     if (! state.isValid())
         return;
+
+    if (const auto sequencer = SequencerState::write (drumMachine); sequencer.isValid())
+        state.appendChild (sequencer, nullptr);
 
     juce::MemoryOutputStream stream (destData, false);
     state.writeToStream (stream);
@@ -168,6 +166,12 @@ void ZabroProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto tree = StateGuard::readTree (data, sizeInBytes);
     if (! tree.isValid())
         return;
+
+    // The drum machine's child is read here and kept out of the parameter tree.
+    const auto sequencer = tree.getChildWithName (SequencerState::type);
+    SequencerState::restore (sequencer, drumMachine);
+    while (tree.getChildWithName (SequencerState::type).isValid())
+        tree.removeChild (tree.getChildWithName (SequencerState::type), nullptr);
 
     StateGuard::completeWithCurrentValues (tree, apvts);
     apvts.replaceState (tree);

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "dsp/DrumEngine.h"
-#include "seq/StepSequencer.h"
+#include "seq/DrumMachine.h"
 
 #include <array>
 #include <atomic>
@@ -55,11 +55,14 @@ public:
 
     static constexpr int auditionVelocity = DrumEngine::auditionVelocity;
 
-    // The app's step sequencer (nullptr: none, as in the plug-ins). From the
-    // next block on, its notes play together with the MIDI the host hands
-    // over, and it hears that MIDI for its clock. It must outlive its use:
-    // set nullptr and let a block pass, or stop the audio, before deleting it.
-    void setStepSequencer (StepSequencer* sequencer) noexcept { stepSequencer.store (sequencer); }
+    // The patterns and what plays them (the host's transport in the plug-ins,
+    // the app's own clock in the app); their notes play together with the MIDI
+    // the host hands over.
+    DrumMachine& getDrumMachine() noexcept { return drumMachine; }
+
+    // Message thread: tells the host that the drum machine has changed, so
+    // that it marks the project as modified and saves it.
+    void drumMachineChanged();
 
     juce::AudioProcessorValueTreeState apvts;
 
@@ -79,9 +82,7 @@ private:
     DrumEngine::ParameterSources parameterSources();
     const juce::MidiBuffer& withSequencerNotes (const juce::MidiBuffer& midi, int numSamples) noexcept;
 
-    std::atomic<StepSequencer*> stepSequencer { nullptr };
-    StepSequencer* preparedSequencer = nullptr;     // audio thread
-    double sequencerRate = 0.0;                     // 0 until prepared
+    DrumMachine drumMachine;
     juce::MidiBuffer sequencerNotes, sequencedMidi; // reserved, so that merging allocates nothing
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZabroProcessor)

@@ -2,14 +2,16 @@
 // time rendered) for a busy kit and an idle instance, of OSK ZABRO and of OSK
 // ZABRO Multi with all its outputs; what the recursions that an idle instance
 // must keep running cost on their own; the cost of painting the whole
-// editor window in the software renderer; and how zabro-render's time grows
-// with the number of notes on one tick.
+// editor window in the software renderer; how zabro-render's time grows
+// with the number of notes on one tick; and a pattern played with the host's
+// transport against the same notes sent as MIDI.
 
 #include "PluginProcessor.h"
 #include "Renderer.h"
 #include "ZabroMultiProcessor.h"
 #include "dsp/BiquadBank.h"
 #include "dsp/HatVoice.h"
+#include "seq/HostLockedSequencer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -253,6 +255,87 @@ namespace
         report ("render of " + std::to_string (notes) + " notes on one tick", juce::String (msPerRender, 2).toStdString() + " ms");
     }
 
+    // A busy pattern for the drum machine: every voice on several steps, accents
+    // and swing, 16 steps.
+    void programBusyPattern (PatternBank& bank)
+    {
+        for (int index = 0; index < PatternBank::maxLength; ++index)
+            for (int voice = 0; voice < Drum::numVoices; ++voice)
+                if ((index + voice) % 3 == 0)
+                    bank.setStep (0, voice, index, index % 4 == 0 ? PatternBank::Step::accent : PatternBank::Step::on);
+    }
+
+    // A host's transport looping a stretch of blocks at 120 BPM from the song's start.
+    class LoopingTransport : public juce::AudioPlayHead
+    {
+    public:
+        LoopingTransport (double rate, int blockLength) : sampleRate (rate), blockSize (blockLength) {}
+
+        void setBlock (int block) { position = block * blockSize * tempo / (60.0 * sampleRate); }
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (true);
+            info.setBpm (tempo);
+            info.setPpqPosition (position);
+            return info;
+        }
+
+    private:
+        static constexpr double tempo = 120.0;
+        double sampleRate;
+        int blockSize;
+        double position = 0.0;
+    };
+
+    // The pattern played with the host (withHost), or the same notes sent as
+    // MIDI, at 48 kHz in 512-sample blocks; the loop is 8 s, four bars.
+    void sequencedEngine (benchmark::State& state, bool withHost)
+    {
+        constexpr double sampleRate = 48000.0;
+        constexpr int blockSize = 512, loopBlocks = 750;
+
+        ZabroProcessor processor;
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+        auto& machine = processor.getDrumMachine();
+        programBusyPattern (machine.patterns());
+        machine.sequencer().setSwing (0.6);
+
+        LoopingTransport transport (sampleRate, blockSize);
+        std::vector<juce::MidiBuffer> notes (loopBlocks);
+        HostLockedSequencer reference (machine.patterns());
+        reference.prepare (sampleRate);
+        for (int block = 0; block < loopBlocks; ++block)
+        {
+            transport.setBlock (block);
+            notes[static_cast<size_t> (block)].ensureSize (8192);
+            reference.process (HostTransport::from (&transport), 0, machine.sequencer().swing(), notes[static_cast<size_t> (block)], blockSize);
+        }
+
+        machine.setPlayWithHost (withHost);
+        processor.setPlayHead (&transport);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer empty;
+        int block = 0;
+        const auto renderBlock = [&]
+        {
+            transport.setBlock (block);
+            processor.processBlock (buffer, withHost ? empty : notes[static_cast<size_t> (block)]);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            block = (block + 1) % loopBlocks;
+        };
+
+        for (int b = 0; b < loopBlocks; ++b)
+            renderBlock();
+
+        measureShareOfCore (state, withHost ? "pattern with the host 48k/512" : "the same notes as MIDI 48k/512",
+                            sampleRate, blockSize, 3, renderBlock);
+        processor.setPlayHead (nullptr);
+    }
+
     template <typename Processor>
     void registerEngineBenchmarks (const std::string& group, const std::string& summaryPrefix)
     {
@@ -276,6 +359,10 @@ namespace
         benchmark::RegisterBenchmark ("idle-floor/hat-oscillators", hatOscillators)->Unit (benchmark::kNanosecond);
         benchmark::RegisterBenchmark ("idle-floor/filters", filters)->Unit (benchmark::kNanosecond);
         benchmark::RegisterBenchmark ("editor/paint", paintEditor)->Unit (benchmark::kMillisecond);
+        benchmark::RegisterBenchmark ("sequencer/with-host", [] (benchmark::State& state) { sequencedEngine (state, true); })
+            ->Unit (benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark ("sequencer/as-midi", [] (benchmark::State& state) { sequencedEngine (state, false); })
+            ->Unit (benchmark::kMicrosecond);
         benchmark::RegisterBenchmark ("render/notes-on-one-tick", notesOnOneTick)
             ->ArgName ("notes")->Arg (1000)->Arg (10000)->Arg (50000)->Unit (benchmark::kMillisecond);
     }

@@ -31,6 +31,13 @@ include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 #     (the framework allocated the declared size, up to 2^64 - 1).
 # All of these were found by the LV2 fuzz target (tests/fuzz).
 #
+# And the copy's play head keeps the host's transport between time:Position
+# events. Hosts send one only when the transport changes (it starts, stops,
+# jumps or changes tempo); the framework forgot it after one block, so a
+# plug-in following the host's position lost it from the second block on.
+# A playing transport now moves on by each block's length at its tempo, until
+# the next position arrives, and the tempo is read at full precision.
+#
 # The framework's wrapper source is switched off (HEADER_FILE_ONLY) in the
 # directory that defines <target>, which that property covers as a whole: call
 # this for every LV2 plug-in target defined there, or those left out lose
@@ -380,6 +387,62 @@ function(zabro_fix_lv2_wrapper target)
             if (! hasRoomFor (*forge, (uint32_t) sizeof (LV2_Atom_Event) + lv2_atom_pad_size (bytes)))
                 break;
 
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+    void invalidate() { info = nullopt; }
+]=]
+[=[
+    // The position of the next block, when no new one arrives for it.
+    void moveOnBy (uint32_t numSamples)
+    {
+        if (! info.hasValue() || ! info->getIsPlaying())
+            return;
+
+        const auto bpm = info->getBpm();
+        const auto ppq = info->getPpqPosition();
+
+        if (bpm.hasValue() && ppq.hasValue())
+            info->setPpqPosition (*ppq + (double) numSamples * *bpm / (60.0 * sampleRate));
+
+        const auto samples = info->getTimeInSamples();
+
+        if (samples.hasValue() && *samples < std::numeric_limits<int64_t>::max() - (int64_t) numSamples)
+        {
+            info->setTimeInSamples (*samples + (int64_t) numSamples);
+            info->setTimeInSeconds ((double) (*samples + (int64_t) numSamples) / sampleRate);
+        }
+    }
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+        info->setBpm (parser.parseNumericAtom<float> (atomBeatsPerMinute));
+]=]
+[=[
+        info->setBpm (parser.parseNumericAtom<double> (atomBeatsPerMinute));
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+        midi.clear();
+        playHead.invalidate();
+]=]
+[=[
+        midi.clear();
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+        ports.prepareToWrite();
+        auto* forge = ports.forge.get();
+]=]
+[=[
+        playHead.moveOnBy (numSteps);
+
+        ports.prepareToWrite();
+        auto* forge = ports.forge.get();
 ]=])
 
     _zabro_replace_once(text unmatched

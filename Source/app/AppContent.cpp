@@ -3,7 +3,7 @@
 AppContent::AppContent (ZabroProcessor& owner, DrumMachine& machine, const juce::File& examplePatterns)
     : processor (owner),
       editor (owner.createEditorIfNeeded()),
-      panel (machine, examplePatterns)
+      panel (machine, SequencerPanel::Options { false, examplePatterns })
 {
     addAndMakeVisible (*editor);
     addAndMakeVisible (panel);

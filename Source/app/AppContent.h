@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
-#include "app/SequencerPanel.h"
+#include "ui/SequencerPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -23,9 +23,7 @@ AppWindow::AppWindow (const juce::String& title, juce::PropertySet& settings)
     optionsButton.setWantsKeyboardFocus (false);
     optionsButton.onClick = [this] { showOptionsMenu(); };
 
-    machine.restoreFrom (settings);
-    processor().setStepSequencer (&machine.sequencer());
-
+    takeProcessor();
     showContent();
     restorePosition();
 }
@@ -44,10 +42,22 @@ ZabroProcessor& AppWindow::processor()
     return *dynamic_cast<ZabroProcessor*> (holder.processor.get());
 }
 
+DrumMachine& AppWindow::machine()
+{
+    return processor().getDrumMachine();
+}
+
+// The app's drum machine keeps its own time, and its patterns in the settings.
+void AppWindow::takeProcessor()
+{
+    machine().setFollowsHost (false);
+    machine().restoreFrom (appSettings);
+}
+
 void AppWindow::showContent()
 {
-    content = new AppContent (processor(), machine, ExamplePatterns::folder());
-    content->getPanel().onChange = [this] { machine.saveTo (appSettings); };
+    content = new AppContent (processor(), machine(), ExamplePatterns::folder());
+    content->getPanel().onChange = [this] { machine().saveTo (appSettings); };
     setContentOwned (content, true);
 }
 
@@ -68,7 +78,7 @@ void AppWindow::restorePosition()
 void AppWindow::saveState()
 {
     holder.savePluginState();
-    machine.saveTo (appSettings);
+    machine().saveTo (appSettings);
 }
 
 void AppWindow::closeButtonPressed()
@@ -123,6 +133,7 @@ void AppWindow::showOptionsMenu()
 // The plug-in made anew with its default settings; the patterns stay.
 void AppWindow::resetToDefaultState()
 {
+    machine().saveTo (appSettings);
     holder.stopPlaying();
     clearContentComponent();
     content = nullptr;
@@ -130,7 +141,7 @@ void AppWindow::resetToDefaultState()
     appSettings.removeValue ("filterState");
 
     holder.createPlugin();
-    processor().setStepSequencer (&machine.sequencer());
+    takeProcessor();
     showContent();
     holder.startPlaying();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/AppContent.h"
-#include "app/DrumMachine.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -26,13 +25,14 @@ public:
 
 private:
     ZabroProcessor& processor();
+    DrumMachine& machine();
+    void takeProcessor();
     void showContent();
     void showOptionsMenu();
     void resetToDefaultState();
     void restorePosition();
 
     juce::PropertySet& appSettings;
-    DrumMachine machine;    // outlives the holder, whose audio thread plays it
     juce::StandalonePluginHolder holder;
     juce::TextButton optionsButton { "Options" };
     AppContent* content = nullptr;

@@ -1,6 +1,6 @@
 #include "PatternMidiFile.h"
 
-#include "seq/StepSequencer.h"
+#include "seq/StepNotes.h"
 
 #include <cmath>
 
@@ -33,8 +33,8 @@ namespace PatternMidiFile
 
                     const double tick = stepTick (set, pattern, repeat, index);
                     const int key = Drum::generalMidiKey[voice];
-                    track.addEvent (juce::MidiMessage::noteOn (StepSequencer::midiChannel, key, static_cast<juce::uint8> (velocity)), tick);
-                    track.addEvent (juce::MidiMessage::noteOff (StepSequencer::midiChannel, key), tick + noteTicks);
+                    track.addEvent (juce::MidiMessage::noteOn (StepNotes::midiChannel, key, static_cast<juce::uint8> (velocity)), tick);
+                    track.addEvent (juce::MidiMessage::noteOff (StepNotes::midiChannel, key), tick + noteTicks);
                 }
 
         const double end = repeats * steps.length * ticksPerStep;

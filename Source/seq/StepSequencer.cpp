@@ -1,5 +1,7 @@
 #include "StepSequencer.h"
 
+#include "seq/StepNotes.h"
+
 #include <cmath>
 
 StepSequencer::StepSequencer (const PatternBank& patterns) noexcept
@@ -22,6 +24,11 @@ void StepSequencer::setSwing (double newSwing) noexcept
 {
     if (std::isfinite (newSwing))
         requestedSwing.store (juce::jlimit (minSwing, maxSwing, newSwing));
+}
+
+void StepSequencer::overrideTempo (double beatsPerMinute) noexcept
+{
+    tempoOverride = beatsPerMinute > 0.0 ? juce::jlimit (minTempo, maxTempo, beatsPerMinute) : 0.0;
 }
 
 void StepSequencer::setClockSync (bool shouldFollowClock) noexcept
@@ -135,7 +142,7 @@ void StepSequencer::playInternalSteps (juce::MidiBuffer& notes, std::int64_t blo
 // where the old tempo put it, and the step after it is a new step's length on.
 void StepSequencer::scheduleNextInternalStep() noexcept
 {
-    const double newStepSamples = samplesPerStep (requestedTempo.load());
+    const double newStepSamples = samplesPerStep (tempoOverride > 0.0 ? tempoOverride : requestedTempo.load());
     if (newStepSamples != stepSamples && stepNumber > 0)
     {
         anchorTime += static_cast<double> (stepNumber - 1 - anchorStep) * stepSamples;
@@ -237,14 +244,7 @@ void StepSequencer::playDueStep (juce::MidiBuffer& notes, std::int64_t before) n
 
 void StepSequencer::addNotes (juce::MidiBuffer& notes, int notePattern, int index, std::int64_t at) noexcept
 {
-    const int offset = static_cast<int> (at - now);
-    for (int voice = 0; voice < Drum::numVoices; ++voice)
-    {
-        const int velocity = PatternBank::velocityOf (bank.step (notePattern, voice, index));
-        if (velocity > 0)
-            notes.addEvent (juce::MidiMessage::noteOn (midiChannel, Drum::generalMidiKey[voice], static_cast<juce::uint8> (velocity)), offset);
-    }
-
+    StepNotes::add (bank, notePattern, index, static_cast<int> (at - now), notes);
     shownPattern.store (notePattern);
     shownStep.store (index);
 }

@@ -26,7 +26,6 @@ class StepSequencer
 public:
     static constexpr double minTempo = 30.0, maxTempo = 300.0, defaultTempo = 120.0;
     static constexpr double minSwing = 0.5, maxSwing = 0.75, defaultSwing = 0.5;
-    static constexpr int midiChannel = 10;      // General MIDI's drum channel
     static constexpr double clockTimeoutSeconds = 2.0;
     static constexpr int clocksPerStep = 6;     // 24 to the quarter note, 4 steps to the quarter
 
@@ -55,6 +54,10 @@ public:
     // The tempo the MIDI clock runs at, measured over the last 24 clocks; 0
     // until two clocks have arrived.
     double measuredClockTempo() const noexcept { return clockTempo.load(); }
+
+    // Audio thread: plays at this tempo (clamped to its range) instead of the
+    // one set, from the next step on; 0 or less returns to the one set.
+    void overrideTempo (double beatsPerMinute) noexcept;
 
     // Audio thread. `notes` must have room for the block's note-ons (at most
     // the seven voices of a few steps) so that adding them allocates nothing.
@@ -94,6 +97,7 @@ private:
 
     // Audio thread only. Times are in samples since prepare.
     double rate = 44100.0;
+    double tempoOverride = 0.0;
     std::int64_t now = 0;           // the current block's first sample
     bool running = false, followingClock = false;
     std::int64_t startedAt = 0;

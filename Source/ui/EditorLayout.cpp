@@ -7,6 +7,7 @@ namespace
     constexpr int brandWidth = 300;   // left of the header, kept free for the painted title
     constexpr int presetWidth = 160;
     constexpr int meterWidth = 60;
+    constexpr int sequencerSwitchWidth = 120;
     constexpr int footerHeight = 96;
     constexpr int masterKnobWidth = 100;
     constexpr int headerGap = 6;
@@ -22,6 +23,7 @@ EditorLayout EditorLayout::compute (juce::Rectangle<int> localBounds)
     header.removeFromLeft (brandWidth);
     layout.presetBox = header.removeFromRight (presetWidth).reduced (4, 14);
     layout.outputMeter = header.removeFromRight (meterWidth).reduced (4, 6);
+    layout.sequencerSwitch = header.removeFromRight (sequencerSwitchWidth).reduced (4, 14);
 
     auto footer = area.removeFromBottom (footerHeight);
     layout.driveKnob = footer.removeFromLeft (masterKnobWidth).reduced (6, 6);

@@ -15,6 +15,7 @@ struct EditorLayout
     };
 
     juce::Rectangle<int> presetBox, outputMeter, driveKnob, volumeKnob;
+    juce::Rectangle<int> sequencerSwitch;   // in the header's free space, left of the meter
     std::array<Row, Drum::numVoices> rows;
 
     static EditorLayout compute (juce::Rectangle<int> localBounds);

@@ -1,7 +1,7 @@
 // Bytes a host hands to the processor's setStateInformation. Whatever they
 // hold, every parameter ends finite and inside its range, the processor's
 // save reads back as a value-tree, and restoring that save in a second
-// instance gives the same values. The two instances live for the whole run
+// instance gives the same values, patterns and sequencer settings. The two instances live for the whole run
 // (making them is most of an input's cost) and start each input from the
 // state of a new instance.
 
@@ -36,6 +36,14 @@ namespace
                     return false;
             }
         return true;
+    }
+
+    bool sameDrumMachine (const DrumMachine& a, const DrumMachine& b)
+    {
+        return a.snapshot() == b.snapshot()
+            && a.sequencer().selectedPattern() == b.sequencer().selectedPattern()
+            && a.playsWithHost() == b.playsWithHost()
+            && a.isPanelOpen() == b.isPanelOpen();
     }
 
     juce::MemoryBlock savedState (ZabroProcessor& processor)
@@ -88,5 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     both.second.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     fuzzRequire (plainValues (both.second) == plainValues (processor), "the save restores the same values");
+    fuzzRequire (sameDrumMachine (both.second.getDrumMachine(), processor.getDrumMachine()), "the save restores the same patterns and settings");
     return 0;
 }

@@ -271,6 +271,12 @@ namespace host
         removeAllChildren();
     }
 
+    void EditorWindow::childBoundsChanged (juce::Component* child)
+    {
+        if (child != nullptr)
+            setSize (child->getWidth(), child->getHeight());
+    }
+
     std::uintptr_t EditorWindow::nativeWindow() const
     {
         auto* peer = getPeer();
@@ -309,6 +315,12 @@ namespace host
     {
         const auto layout = EditorLayout::compute (getLocalBounds());
         const auto centre = layout.rows[static_cast<size_t> (voice)].trigger.getCentre();
+        return clickAt (nativeWindow(), centre.x, centre.y);
+    }
+
+    bool EditorWindow::clickSequencerSwitch() const
+    {
+        const auto centre = EditorLayout::compute (getLocalBounds().withWidth (700)).sequencerSwitch.getCentre();
         return clickAt (nativeWindow(), centre.x, centre.y);
     }
 

@@ -119,11 +119,14 @@ namespace host
         bool any() const { return nonFinite > 0 || subnormal > 0; }
     };
 
-    // A bare top-level window holding a plug-in editor, as a host shows one.
+    // A bare top-level window holding a plug-in editor, as a host shows one;
+    // it takes the editor's size when the plug-in asks for another.
     struct EditorWindow : public juce::Component
     {
         explicit EditorWindow (juce::AudioProcessorEditor& editor);
         ~EditorWindow() override;
+
+        void childBoundsChanged (juce::Component* child) override;
 
         // The X window the host made; the plug-in's own window lies inside it.
         std::uintptr_t nativeWindow() const;
@@ -140,6 +143,9 @@ namespace host
         // layout puts it, as a user's click reaches the embedded window; false
         // when no embedded window lies there.
         bool clickAuditionButton (int voice) const;
+
+        // Clicks the header's switch that opens and closes the sequencer panel.
+        bool clickSequencerSwitch() const;
     };
 
     // The VST3 numeric parameter ID the framework derives from a string ID:

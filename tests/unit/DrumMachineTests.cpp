@@ -1,7 +1,7 @@
 #include "PluginProcessor.h"
 #include "RealtimeCallCounter.h"
-#include "app/DrumMachine.h"
-#include "app/SequencerPanel.h"
+#include "seq/DrumMachine.h"
+#include "ui/SequencerPanel.h"
 #include "seq/PatternFile.h"
 #include "seq/PatternMidiFile.h"
 
@@ -60,18 +60,18 @@ namespace
     }
 }
 
-// The processor plays the sequencer's notes as the same notes arriving over
-// MIDI, merged with the host's own, and allocates and locks nothing for it.
+// The processor plays the app's sequencer's notes as the same notes arriving
+// over MIDI, merged with the host's own, and allocates and locks nothing for it.
 TEST (SequencedProcessor, PlaysTheSequencersNotesAsTheSameNotesOverMidi)
 {
     constexpr int numBlocks = 400;
 
-    DrumMachine machine;
+    ZabroProcessor sequenced;
+    auto& machine = sequenced.getDrumMachine();
+    machine.setFollowsHost (false);
     programGroove (machine);
     machine.sequencer().setPlaying (true);
 
-    ZabroProcessor sequenced;
-    sequenced.setStepSequencer (&machine.sequencer());
     const auto heard = render (sequenced, numBlocks, hostNotes);
 
     // The same notes from a second sequencer over the same patterns, as MIDI.
@@ -101,7 +101,9 @@ TEST (SequencedProcessor, PlaysTheSequencersNotesAsTheSameNotesOverMidi)
 
     // A fresh processor's first blocks, with host notes in every one, counted.
     ZabroProcessor fresh;
-    fresh.setStepSequencer (&machine.sequencer());
+    fresh.getDrumMachine().setFollowsHost (false);
+    programGroove (fresh.getDrumMachine());
+    fresh.getDrumMachine().sequencer().setPlaying (true);
     fresh.setRateAndBufferSizeDetails (rate, blockSize);
     fresh.prepareToPlay (rate, blockSize);
     juce::AudioBuffer<float> block (2, blockSize);

@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "ui/SequencerPanel.h"
 #include "ProcessorTestSupport.h"
 #include "ui/EditorLayout.h"
 #include "Params.h"
@@ -32,6 +33,7 @@ TEST (EditorLayout, BoundsAtTheFixedSize)
     EXPECT_EQ (layout.outputMeter, juce::Rectangle<int> (466, 24, 52, 44));
     EXPECT_EQ (layout.driveKnob, juce::Rectangle<int> (24, 612, 88, 84));
     EXPECT_EQ (layout.volumeKnob, juce::Rectangle<int> (124, 612, 88, 84));
+    EXPECT_EQ (layout.sequencerSwitch, juce::Rectangle<int> (346, 32, 112, 28));
 
     for (int i = 0; i < Drum::numVoices; ++i)
     {
@@ -71,7 +73,8 @@ TEST (Editor, ChildrenTextsAndParametersInOrder)
             EXPECT_NEAR (knob->getSlider().getValue(), 0.123, 1.0e-6) << id;
         }
     }
-    expectedOrder.insert (expectedOrder.end(), { &editor->getDriveKnob(), &editor->getVolumeKnob(), &editor->getPresetBox(), &editor->getOutputMeter() });
+    expectedOrder.insert (expectedOrder.end(), { &editor->getDriveKnob(), &editor->getVolumeKnob(), &editor->getPresetBox(), &editor->getOutputMeter(),
+                                                 &editor->getSequencerSwitch() });
 
     ASSERT_EQ (editor->getNumChildComponents(), static_cast<int> (expectedOrder.size()));
     for (size_t i = 0; i < expectedOrder.size(); ++i)
@@ -150,6 +153,49 @@ TEST (Editor, PaintsBackgroundGlowAndHeader)
             if (image.getPixelAt (x, y).getBrightness() > 0.6f)
                 ++titlePixels;
     EXPECT_GT (titlePixels, 50);
+}
+
+// The header's switch opens the sequencer panel to the right: the window grows
+// to hold it, the processor keeps it open for the next editor and the host
+// learns that the state changed; closed, the window is 700 x 720 again.
+TEST (Editor, SequencerSwitchOpensThePanelBesideTheWindow)
+{
+    ZabroProcessor processor;
+    auto editor = openEditor (processor);
+    auto& toggle = editor->getSequencerSwitch();
+    EXPECT_EQ (toggle.getButtonText(), "SEQUENCER");
+    EXPECT_EQ (editor->getSequencerPanel(), nullptr);
+
+    toggle.setToggleState (true, juce::sendNotificationSync);
+    ASSERT_NE (editor->getSequencerPanel(), nullptr);
+    EXPECT_EQ (editor->getWidth(), 700 + SequencerPanel::width);
+    EXPECT_EQ (editor->getHeight(), 720);
+    EXPECT_EQ (editor->getSequencerPanel()->getBounds(), juce::Rectangle<int> (700, 0, SequencerPanel::width, 720));
+    EXPECT_EQ (editor->getPresetBox().getBounds(), juce::Rectangle<int> (526, 32, 152, 28));
+    EXPECT_TRUE (processor.getDrumMachine().isPanelOpen());
+
+    editor.reset();
+    editor = openEditor (processor);
+    EXPECT_NE (editor->getSequencerPanel(), nullptr);
+    EXPECT_TRUE (editor->getSequencerSwitch().getToggleState());
+    EXPECT_EQ (editor->getWidth(), 700 + SequencerPanel::width);
+
+    editor->getSequencerSwitch().setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (editor->getSequencerPanel(), nullptr);
+    EXPECT_EQ (editor->getWidth(), 700);
+    EXPECT_EQ (editor->getHeight(), 720);
+    EXPECT_FALSE (processor.getDrumMachine().isPanelOpen());
+}
+
+// The app shows its own panel beside the editor: its editor has no switch.
+TEST (Editor, TheAppsEditorHasNoSequencerSwitch)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    ZabroProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    auto editor = openEditor (processor);
+    EXPECT_FALSE (editor->getSequencerSwitch().isVisible());
+    EXPECT_EQ (editor->getNumChildComponents(), 32);
 }
 
 TEST (Editor, OpeningAndClosingRepeatedlyLeavesNoComponentsBehind)

@@ -1,3 +1,4 @@
+#include "seq/StepNotes.h"
 #include "seq/StepSequencer.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ namespace
             {
                 const auto message = event.getMessage();
                 EXPECT_TRUE (message.isNoteOn());
-                EXPECT_EQ (message.getChannel(), StepSequencer::midiChannel);
+                EXPECT_EQ (message.getChannel(), StepNotes::midiChannel);
                 EXPECT_GE (event.samplePosition, 0);
                 EXPECT_LT (event.samplePosition, numSamples);
                 heard.push_back ({ elapsed + event.samplePosition, message.getNoteNumber(), message.getVelocity() });

@@ -1,9 +1,11 @@
 // Paints the plug-in window into a PNG file, with a few notes played so that
-// the output meter shows a level; with --app, the app's window content (the
-// plug-in window and the sequencer panel) with a pattern file loaded and the
-// sequencer stopped on a step:
+// the output meter shows a level; with --sequencer, the plug-in window with
+// its sequencer panel open, and with --app, the app's window content (the
+// plug-in window and the sequencer panel beside it), both with a pattern file
+// loaded and the sequencer stopped on a step:
 //
 //     zabro-editor-snapshot docs/editor.png
+//     zabro-editor-snapshot --sequencer patterns/rock-beat.zabropat docs/editor-sequencer.png
 //     zabro-editor-snapshot --app patterns/rock-beat.zabropat docs/app.png
 
 #include "PluginEditor.h"
@@ -39,15 +41,14 @@ namespace
         constexpr int shownStep = 4;
 
         processor.prepareToPlay (sampleRate, blockSize);
-        processor.setStepSequencer (&machine.sequencer());
         machine.sequencer().setPlaying (true);
 
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
-        for (int block = 0; block < 1000 && machine.sequencer().playingStep() < shownStep; ++block)
+        for (int block = 0; block < 1000 && machine.playingStep() < shownStep; ++block)
             processor.processBlock (buffer, midi);
 
-        processor.setStepSequencer (nullptr);
+        machine.sequencer().setPlaying (false);
     }
 
     bool writePng (const juce::Image& image, const juce::File& file)
@@ -78,21 +79,24 @@ namespace
 
 int main (int argc, char** argv)
 {
-    const bool app = argc == 4 && juce::String (argv[1]) == "--app";
-    if (argc != 2 && ! app)
+    const juce::String mode (argc == 4 ? argv[1] : "");
+    if (argc != 2 && mode != "--app" && mode != "--sequencer")
     {
-        std::cerr << "usage: zabro-editor-snapshot [--app PATTERNS.zabropat] OUTPUT.png\n";
+        std::cerr << "usage: zabro-editor-snapshot [--app|--sequencer PATTERNS.zabropat] OUTPUT.png\n";
         return 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI gui;
     const auto output = argumentFile (argv[argc - 1]);
 
+    if (mode == "--app")
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+
     ZabroProcessor processor;
     processor.setCurrentProgram (1);
     playAFewNotes (processor);
 
-    if (! app)
+    if (mode.isEmpty())
     {
         std::unique_ptr<ZabroEditor> editor (dynamic_cast<ZabroEditor*> (processor.createEditor()));
         editor->getOutputMeter().timerCallback();
@@ -106,9 +110,19 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    DrumMachine machine;
+    auto& machine = processor.getDrumMachine();
     machine.load (*patterns.set);
+    machine.setFollowsHost (mode != "--app");
+    machine.setPanelOpen (mode == "--sequencer");
     playIntoThePattern (processor, machine);
+
+    if (mode == "--sequencer")
+    {
+        std::unique_ptr<ZabroEditor> editor (dynamic_cast<ZabroEditor*> (processor.createEditor()));
+        editor->getSequencerPanel()->getGrid().showPlayingStep (machine.sequencer().playingStep());
+        editor->getOutputMeter().timerCallback();
+        return snapshot (*editor, output);
+    }
 
     AppContent content (processor, machine, {});
     content.getPanel().refresh();

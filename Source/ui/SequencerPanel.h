@@ -1,18 +1,22 @@
 #pragma once
 
-#include "app/DrumMachine.h"
-#include "app/StepGrid.h"
+#include "seq/DrumMachine.h"
 #include "ui/LabeledKnob.h"
 #include "ui/OskLookAndFeel.h"
+#include "ui/PatternDragHandle.h"
+#include "ui/StepGrid.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 
-// The app's sequencer panel, beside the plug-in's window: the step grid of the
-// selected pattern, the pattern buttons A to H, the pattern's length, the
-// tempo and swing, play/stop, clear and copy, the MIDI clock sync switch, and
-// the pattern files (save, load) and MIDI export.
+// The sequencer panel, beside the plug-in's window: the step grid of the
+// selected pattern, the pattern buttons A to H, the pattern's length and
+// swing, play/stop, clear and copy, the pattern files (save, load), MIDI
+// export and a handle that drags the pattern out as a MIDI file. In the app
+// it also has the tempo and the MIDI clock sync switch; in the plug-ins,
+// whose host gives the tempo, the "play with host" switch instead, and play
+// previews the pattern at the host's tempo.
 class SequencerPanel : public juce::Component,
                        private juce::Timer
 {
@@ -21,11 +25,16 @@ public:
     static constexpr int height = 720;
     static constexpr int defaultRepeats = 4;    // of the pattern in an exported MIDI file
 
-    // `examplePatterns` is where Load starts.
-    SequencerPanel (DrumMachine& machine, const juce::File& examplePatterns);
+    struct Options
+    {
+        bool withHost = false;          // the plug-ins' panel
+        juce::File examplePatterns;     // where Load starts
+    };
+
+    SequencerPanel (DrumMachine& machine, const Options& options);
     ~SequencerPanel() override;
 
-    // Called whenever something the app keeps in its settings has changed.
+    // Called whenever something kept with the patterns has changed.
     std::function<void()> onChange;
 
     void togglePlaying();
@@ -41,6 +50,7 @@ public:
     StepGrid& getGrid() noexcept { return grid; }
     juce::TextButton& getPatternButton (int pattern) { return patternButtons[static_cast<size_t> (pattern)]; }
     juce::TextButton& getPlayButton() noexcept { return playButton; }
+    juce::TextButton& getPlayWithHostButton() noexcept { return playWithHostButton; }
 
     // The file actions, without their dialogs.
     void loadPatternFile (const juce::File& file);
@@ -59,18 +69,25 @@ private:
     void showStatus (const juce::String& message, bool isProblem);
     void chooseCopyTarget();
     void chooseFile (const juce::String& title, bool forSaving, const juce::String& pattern, std::function<void (const juce::File&)> use);
+    juce::File writeDraggedMidiFile();
+    bool writeMidiFile (const juce::File& file);
+    int exportRepeats();
+    juce::String exportDescription();
 
     DrumMachine& machine;
-    juce::File exampleFolder;
+    const Options options;
     osk::ui::OskLookAndFeel lnf;
 
     StepGrid grid;
     std::array<juce::TextButton, PatternBank::numPatterns> patternButtons;
     osk::ui::LabeledKnob lengthKnob { "LENGTH" }, tempoKnob { "TEMPO" }, swingKnob { "SWING" }, repeatsKnob { "REPEATS" };
     juce::TextButton playButton { "PLAY" }, clearButton { "CLEAR" }, copyButton { "COPY TO" };
-    juce::TextButton syncButton { "MIDI SYNC" };
+    juce::TextButton syncButton { "MIDI SYNC" }, playWithHostButton { "PLAY WITH HOST" };
     juce::TextButton saveButton { "SAVE" }, loadButton { "LOAD" }, exportButton { "EXPORT MIDI" };
+    PatternDragHandle dragHandle;
+    juce::File dragFolder;
     juce::Label clockReading, status;
+    int shownPattern = -1;
     std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequencerPanel)

@@ -11,6 +11,7 @@ namespace
     constexpr int knobWidth = 90;
     constexpr int knobHeight = 110;
     constexpr int buttonGap = 6;
+    constexpr int dragHandleWidth = 24;
 
     const juce::Rectangle<int> headerArea    { margin, 16, SequencerPanel::width - 2 * margin, 60 };
     const juce::Rectangle<int> patternRow    { margin, 92, SequencerPanel::width - 2 * margin, 30 };
@@ -26,9 +27,9 @@ namespace
     }
 }
 
-SequencerPanel::SequencerPanel (DrumMachine& drumMachine, const juce::File& examplePatterns)
+SequencerPanel::SequencerPanel (DrumMachine& drumMachine, const Options& panelOptions)
     : machine (drumMachine),
-      exampleFolder (examplePatterns),
+      options (panelOptions),
       grid (drumMachine.patterns())
 {
     setLookAndFeel (&lnf);
@@ -39,10 +40,13 @@ SequencerPanel::SequencerPanel (DrumMachine& drumMachine, const juce::File& exam
     setUpButtons();
     setUpKnobs();
 
-    clockReading.setJustificationType (juce::Justification::centred);
     status.setJustificationType (juce::Justification::centredLeft);
-    addAndMakeVisible (clockReading);
     addAndMakeVisible (status);
+    if (! options.withHost)
+    {
+        clockReading.setJustificationType (juce::Justification::centred);
+        addAndMakeVisible (clockReading);
+    }
 
     // Children added after the look-and-feel was set have built their parts
     // with the default colours: let them rebuild.
@@ -83,6 +87,12 @@ void SequencerPanel::setUpButtons()
         machine.sequencer().setClockSync (! machine.sequencer().followsClock());
         changed();
     };
+    playWithHostButton.onClick = [this]
+    {
+        machine.setPlayWithHost (! machine.playsWithHost());
+        timerCallback();
+        changed();
+    };
 
     saveButton.onClick = [this]
     {
@@ -99,10 +109,13 @@ void SequencerPanel::setUpButtons()
         chooseFile ("Export the pattern as a MIDI file", true, "*.mid",
                     [this] (const juce::File& file) { exportMidiFile (file.withFileExtension (".mid")); });
     };
+    dragHandle.writeFile = [this] { return writeDraggedMidiFile(); };
+    addAndMakeVisible (dragHandle);
 
     // The space bar plays and stops wherever the keyboard focus is, so no
     // button takes it.
-    for (auto* button : { &playButton, &clearButton, &copyButton, &syncButton, &saveButton, &loadButton, &exportButton })
+    auto& transportSwitch = options.withHost ? playWithHostButton : syncButton;
+    for (auto* button : { &playButton, &clearButton, &copyButton, &transportSwitch, &saveButton, &loadButton, &exportButton })
     {
         button->setWantsKeyboardFocus (false);
         addAndMakeVisible (*button);
@@ -145,8 +158,10 @@ void SequencerPanel::setUpKnobs()
     repeats.setSkewFactorFromMidPoint (16.0);
     repeats.setValue (defaultRepeats, juce::dontSendNotification);
 
-    for (auto* knob : { &lengthKnob, &tempoKnob, &swingKnob, &repeatsKnob })
+    for (auto* knob : { &lengthKnob, &swingKnob, &repeatsKnob })
         addAndMakeVisible (*knob);
+    if (! options.withHost)
+        addAndMakeVisible (tempoKnob);
 }
 
 void SequencerPanel::refresh()
@@ -157,6 +172,7 @@ void SequencerPanel::refresh()
     for (int pattern = 0; pattern < PatternBank::numPatterns; ++pattern)
         getPatternButton (pattern).setToggleState (pattern == selected, juce::dontSendNotification);
 
+    shownPattern = selected;
     grid.showPattern (selected);
     grid.repaint();
     lengthKnob.getSlider().setValue (machine.patterns().length (selected), juce::dontSendNotification);
@@ -187,20 +203,26 @@ void SequencerPanel::changed()
 }
 
 // Follows what the audio thread plays: the step lit, the play button, which
-// pattern plays while another waits for its turn, and the clock's tempo.
+// pattern plays while another waits for its turn, a pattern chosen by a MIDI
+// note, and the clock's tempo.
 void SequencerPanel::timerCallback()
 {
     const auto& theme = osk::ui::mutableTheme();
     const auto& sequencer = machine.sequencer();
-    const bool playing = sequencer.isPlaying();
+    const bool playing = machine.isPlaying();
     const int selected = sequencer.selectedPattern();
-    const int playingPattern = sequencer.playingPattern();
+    const int playingPattern = machine.playingPattern();
 
-    grid.showPlayingStep (playingPattern == selected ? sequencer.playingStep() : -1);
+    if (selected != shownPattern)
+        refresh();
 
-    playButton.setToggleState (playing, juce::dontSendNotification);
-    playButton.setButtonText (playing ? "STOP" : "PLAY");
+    grid.showPlayingStep (playingPattern == selected ? machine.playingStep() : -1);
+
+    const bool previewing = sequencer.isPlaying();
+    playButton.setToggleState (previewing, juce::dontSendNotification);
+    playButton.setButtonText (previewing ? "STOP" : "PLAY");
     playButton.setEnabled (! sequencer.followsClock());
+    playWithHostButton.setToggleState (machine.playsWithHost(), juce::dontSendNotification);
 
     for (int pattern = 0; pattern < PatternBank::numPatterns; ++pattern)
     {
@@ -238,7 +260,7 @@ void SequencerPanel::chooseCopyTarget()
 void SequencerPanel::chooseFile (const juce::String& title, bool forSaving, const juce::String& pattern,
                                  std::function<void (const juce::File&)> use)
 {
-    const auto start = exampleFolder.isDirectory() && ! forSaving ? exampleFolder
+    const auto start = options.examplePatterns.isDirectory() && ! forSaving ? options.examplePatterns
                                                                   : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     chooser = std::make_unique<juce::FileChooser> (title, start, pattern);
 
@@ -279,13 +301,48 @@ void SequencerPanel::savePatternFile (const juce::File& file)
 
 void SequencerPanel::exportMidiFile (const juce::File& file)
 {
-    const int pattern = machine.sequencer().selectedPattern();
-    const int repeats = juce::roundToInt (repeatsKnob.getSlider().getValue());
-
-    if (PatternMidiFile::write (machine.snapshot(), pattern, repeats, file))
-        showStatus ("Exported pattern " + patternLabel (pattern) + " x " + juce::String (repeats) + " to " + file.getFileName(), false);
+    if (writeMidiFile (file))
+        showStatus ("Exported " + exportDescription() + " to " + file.getFileName(), false);
     else
         showStatus ("Could not write " + file.getFullPathName(), true);
+}
+
+// The file Export MIDI would write, in a folder of the panel's own in the
+// temporary folder, named after the pattern for the track that takes it.
+juce::File SequencerPanel::writeDraggedMidiFile()
+{
+    if (! dragFolder.isDirectory())
+    {
+        const auto name = "osk-zabro-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+        dragFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+        if (! dragFolder.createDirectory())
+            return {};
+    }
+
+    const auto file = dragFolder.getChildFile ("OSK ZABRO pattern " + patternLabel (machine.sequencer().selectedPattern()) + ".mid");
+    if (! writeMidiFile (file))
+    {
+        showStatus ("Could not write " + file.getFullPathName(), true);
+        return {};
+    }
+
+    showStatus ("Dragging " + exportDescription(), false);
+    return file;
+}
+
+bool SequencerPanel::writeMidiFile (const juce::File& file)
+{
+    return PatternMidiFile::write (machine.snapshot(), machine.sequencer().selectedPattern(), exportRepeats(), file);
+}
+
+int SequencerPanel::exportRepeats()
+{
+    return juce::roundToInt (repeatsKnob.getSlider().getValue());
+}
+
+juce::String SequencerPanel::exportDescription()
+{
+    return "pattern " + patternLabel (machine.sequencer().selectedPattern()) + " x " + juce::String (exportRepeats());
 }
 
 void SequencerPanel::showStatus (const juce::String& message, bool isProblem)
@@ -314,8 +371,9 @@ void SequencerPanel::paint (juce::Graphics& g)
     g.drawText ("SEQUENCER", headerArea.withTrimmedTop (12).withHeight (30), juce::Justification::left);
     g.setColour (theme.textFaint);
     g.setFont (osk::ui::sansFont (theme.smallSize + 1.0f, false));
-    g.drawText ("Click a step: on, accent, off. Space plays and stops.", headerArea.withTrimmedTop (42).withHeight (16),
-                juce::Justification::left);
+    g.drawText (options.withHost ? "Click a step: on, accent, off. Notes 24 to 31 choose A to H."
+                                 : "Click a step: on, accent, off. Space plays and stops.",
+                headerArea.withTrimmedTop (42).withHeight (16), juce::Justification::left);
 }
 
 void SequencerPanel::resized()
@@ -334,12 +392,13 @@ void SequencerPanel::resized()
 
     auto knobs = knobRow;
     for (auto* knob : { &lengthKnob, &tempoKnob, &swingKnob })
-        knob->setBounds (knobs.removeFromLeft (knobWidth));
+        if (knob->isVisible())
+            knob->setBounds (knobs.removeFromLeft (knobWidth));
 
     auto transport = transportArea;
     playButton.setBounds (transport.removeFromTop (44));
     transport.removeFromTop (buttonGap);
-    syncButton.setBounds (transport.removeFromTop (28));
+    (options.withHost ? playWithHostButton : syncButton).setBounds (transport.removeFromTop (28));
     clockReading.setBounds (transport.removeFromTop (20));
 
     auto files = fileRow;
@@ -349,8 +408,9 @@ void SequencerPanel::resized()
     for (auto* button : { &saveButton, &loadButton, &exportButton })
     {
         button->setBounds (files.removeFromLeft (120));
-        files.removeFromLeft (buttonGap + 4);
+        files.removeFromLeft (buttonGap);
     }
+    dragHandle.setBounds (files.removeFromLeft (dragHandleWidth));
 
     status.setBounds (statusArea);
 }

@@ -1,0 +1,120 @@
+#include "DrumMachine.h"
+
+#include "seq/PatternFile.h"
+
+namespace
+{
+    constexpr const char* patternsKey = "sequencerPatterns";
+    constexpr const char* clockSyncKey = "sequencerClockSync";
+    constexpr const char* selectedPatternKey = "sequencerPattern";
+}
+
+bool DrumMachine::isPlaying() const noexcept
+{
+    return stepSequencer.isPlaying() || hostSequencer.isRunning();
+}
+
+int DrumMachine::playingPattern() const noexcept
+{
+    return hostSequencer.isRunning() ? hostSequencer.playingPattern() : stepSequencer.playingPattern();
+}
+
+int DrumMachine::playingStep() const noexcept
+{
+    return hostSequencer.isRunning() ? hostSequencer.playingStep() : stepSequencer.playingStep();
+}
+
+PatternSet DrumMachine::snapshot() const
+{
+    return PatternSet::of (bank, stepSequencer.tempo(), stepSequencer.swing());
+}
+
+void DrumMachine::load (const PatternSet& set) noexcept
+{
+    set.copyTo (bank);
+    stepSequencer.setTempo (set.tempo);
+    stepSequencer.setSwing (set.swing);
+}
+
+bool DrumMachine::isFresh() const
+{
+    return snapshot() == PatternSet {}
+        && stepSequencer.selectedPattern() == 0
+        && ! stepSequencer.followsClock()
+        && ! playsWithHost()
+        && ! isPanelOpen();
+}
+
+void DrumMachine::reset() noexcept
+{
+    stepSequencer.setPlaying (false);
+    stepSequencer.setClockSync (false);
+    stepSequencer.selectPattern (0);
+    load (PatternSet {});
+    setPlayWithHost (false);
+    setPanelOpen (false);
+}
+
+void DrumMachine::saveTo (juce::PropertySet& settings) const
+{
+    settings.setValue (patternsKey, PatternFile::toText (snapshot()));
+    settings.setValue (clockSyncKey, stepSequencer.followsClock());
+    settings.setValue (selectedPatternKey, stepSequencer.selectedPattern());
+}
+
+void DrumMachine::restoreFrom (const juce::PropertySet& settings)
+{
+    if (! settings.containsKey (patternsKey))
+        return;
+
+    const auto saved = PatternFile::fromText (settings.getValue (patternsKey));
+    if (! saved.set)
+    {
+        DBG ("The saved patterns were not restored: " << saved.error);
+        return;
+    }
+
+    load (*saved.set);
+    stepSequencer.setClockSync (settings.getBoolValue (clockSyncKey));
+    stepSequencer.selectPattern (settings.getIntValue (selectedPatternKey));
+}
+
+void DrumMachine::prepare (double sampleRate) noexcept
+{
+    stepSequencer.prepare (sampleRate);
+    hostSequencer.prepare (sampleRate);
+}
+
+void DrumMachine::process (const HostTransport& transport, const juce::MidiBuffer& input, juce::MidiBuffer& notes, int numSamples) noexcept
+{
+    selectPatternsFromNotes (input);
+
+    if (followsHost())
+        playWithTheHost (transport, input, notes, numSamples);
+    else
+        stepSequencer.process (input, notes, numSamples);
+}
+
+void DrumMachine::selectPatternsFromNotes (const juce::MidiBuffer& input) noexcept
+{
+    // Read from the bytes: a MidiMessage of a long system exclusive allocates.
+    for (const auto event : input)
+    {
+        const bool isNoteOn = event.numBytes >= 3 && (event.data[0] & 0xf0) == 0x90 && event.data[2] != 0;
+        if (isNoteOn && event.data[1] >= firstPatternNote && event.data[1] < firstPatternNote + PatternBank::numPatterns)
+            stepSequencer.selectPattern (event.data[1] - firstPatternNote);
+    }
+}
+
+// The host's transport ends a preview; the preview plays at the host's tempo.
+void DrumMachine::playWithTheHost (const HostTransport& transport, const juce::MidiBuffer& input, juce::MidiBuffer& notes, int numSamples) noexcept
+{
+    if (transport.playing && stepSequencer.isPlaying())
+        stepSequencer.setPlaying (false);
+
+    stepSequencer.overrideTempo (transport.beatsPerMinute > 0.0 ? transport.beatsPerMinute : previewTempoWithoutHost);
+    stepSequencer.process (input, notes, numSamples);
+
+    hostSequencer.process (playsWithHost() ? transport : HostTransport {}, stepSequencer.selectedPattern(), stepSequencer.swing(),
+                           notes, numSamples);
+}

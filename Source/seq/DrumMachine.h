@@ -1,0 +1,80 @@
+#pragma once
+
+#include "seq/HostLockedSequencer.h"
+#include "seq/HostTransport.h"
+#include "seq/PatternSet.h"
+#include "seq/StepSequencer.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+// The drum machine inside the app and the plug-ins: the eight patterns and
+// what plays them. In the app (own clock) the step sequencer plays at its own
+// tempo or follows a MIDI clock. In the plug-ins (the default) the patterns
+// follow the host: the selected pattern plays locked to the host's position
+// whenever its transport plays and "play with host" is on, and the step
+// sequencer previews it at the host's tempo while the transport is stopped.
+// In both, notes 24 to 31 select the patterns A to H.
+//
+// The message thread edits and switches; the audio thread plays. Everything
+// shared between them is atomic.
+class DrumMachine
+{
+public:
+    static constexpr int firstPatternNote = 24;
+    static constexpr double previewTempoWithoutHost = 120.0;
+
+    DrumMachine() = default;
+
+    PatternBank& patterns() noexcept { return bank; }
+    const PatternBank& patterns() const noexcept { return bank; }
+    StepSequencer& sequencer() noexcept { return stepSequencer; }
+    const StepSequencer& sequencer() const noexcept { return stepSequencer; }
+
+    // false in the app, whose sequencer keeps its own time.
+    void setFollowsHost (bool shouldFollowHost) noexcept { followHost.store (shouldFollowHost); }
+    bool followsHost() const noexcept { return followHost.load(); }
+
+    void setPlayWithHost (bool shouldPlay) noexcept { playWithHost.store (shouldPlay); }
+    bool playsWithHost() const noexcept { return playWithHost.load(); }
+
+    // Whether the plug-in's editor shows the sequencer panel; kept with the state.
+    void setPanelOpen (bool shouldBeOpen) noexcept { panelOpen.store (shouldBeOpen); }
+    bool isPanelOpen() const noexcept { return panelOpen.load(); }
+
+    // What plays: the step sequencer, or the patterns with the host.
+    bool isPlaying() const noexcept;
+    int playingPattern() const noexcept;
+    int playingStep() const noexcept;   // -1 while nothing plays
+
+    // The patterns with the tempo and swing, as a pattern file holds them.
+    PatternSet snapshot() const;
+    void load (const PatternSet& set) noexcept;
+
+    // True while the patterns and every setting are those of a new instance.
+    bool isFresh() const;
+    // Back to a new instance's: no patterns, nothing playing, the panel closed.
+    void reset() noexcept;
+
+    // The patterns, tempo, swing, clock sync switch and selected pattern, kept
+    // in the app's settings. Restoring leaves everything as it is when the
+    // settings hold none, or a copy that does not read as a pattern file.
+    void saveTo (juce::PropertySet& settings) const;
+    void restoreFrom (const juce::PropertySet& settings);
+
+    // Audio thread. `notes` must have room for the note-ons of the block's
+    // steps (HostLockedSequencer::maximumStepsPerBlock of them), so that
+    // adding them allocates nothing.
+    void prepare (double sampleRate) noexcept;
+    void process (const HostTransport& transport, const juce::MidiBuffer& input, juce::MidiBuffer& notes, int numSamples) noexcept;
+
+private:
+    void selectPatternsFromNotes (const juce::MidiBuffer& input) noexcept;
+    void playWithTheHost (const HostTransport& transport, const juce::MidiBuffer& input, juce::MidiBuffer& notes, int numSamples) noexcept;
+
+    PatternBank bank;
+    StepSequencer stepSequencer { bank };
+    HostLockedSequencer hostSequencer { bank };
+    std::atomic<bool> followHost { true }, playWithHost { false }, panelOpen { false };
+};

@@ -1,0 +1,106 @@
+#include "HostLockedSequencer.h"
+
+#include "seq/StepNotes.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr double quartersPerSixteenth = 0.25;
+
+    // The latest a swung step can lie after its place on the grid.
+    constexpr double maximumSwingDelay = 0.5 * quartersPerSixteenth;
+
+    // Every second 16th of a pattern is late by (swing - 50 %) of two 16ths.
+    double swingDelay (int index, double swing) noexcept
+    {
+        return index % 2 == 1 ? (swing - 0.5) * 2.0 * quartersPerSixteenth : 0.0;
+    }
+
+    std::int64_t nearestSample (double samples) noexcept
+    {
+        return static_cast<std::int64_t> (std::floor (samples + 0.5));
+    }
+
+    // The index within a pattern of `length` steps that repeats from the song's start.
+    int indexInPattern (std::int64_t sixteenth, int length) noexcept
+    {
+        const auto index = sixteenth % length;
+        return static_cast<int> (index < 0 ? index + length : index);
+    }
+}
+
+HostLockedSequencer::HostLockedSequencer (const PatternBank& patterns) noexcept
+    : bank (patterns)
+{
+}
+
+void HostLockedSequencer::prepare (double sampleRate) noexcept
+{
+    rate = sampleRate;
+    running = false;
+    shownRunning.store (false);
+    shownStep.store (-1);
+}
+
+void HostLockedSequencer::process (const HostTransport& transport, int requestedPattern, double swing,
+                                   juce::MidiBuffer& notes, int numSamples) noexcept
+{
+    if (! transport.playing || ! transport.hasPosition || transport.beatsPerMinute <= 0.0 || numSamples <= 0)
+    {
+        stop (requestedPattern);
+        return;
+    }
+
+    if (! running)
+    {
+        running = true;
+        pattern = requestedPattern;
+        shownRunning.store (true);
+    }
+
+    // The 16ths whose steps can round into this block: from half a sample
+    // before its start (less the latest swing) to half a sample before its end.
+    const double samplesPerQuarter = rate * 60.0 / transport.beatsPerMinute;
+    const double earliest = transport.quarters - 0.5 / samplesPerQuarter - maximumSwingDelay;
+    const double latest = transport.quarters + (numSamples - 0.5) / samplesPerQuarter;
+    const auto first = static_cast<std::int64_t> (std::floor (earliest / quartersPerSixteenth));
+    const auto last = std::min (static_cast<std::int64_t> (std::floor (latest / quartersPerSixteenth)),
+                                first + maximumStepsPerBlock - 1);
+
+    for (auto sixteenth = first; sixteenth <= last; ++sixteenth)
+        playStep (sixteenth, requestedPattern, swing, transport, samplesPerQuarter, notes, numSamples);
+}
+
+void HostLockedSequencer::playStep (std::int64_t sixteenth, int requestedPattern, double swing, const HostTransport& transport,
+                                    double samplesPerQuarter, juce::MidiBuffer& notes, int numSamples) noexcept
+{
+    const auto sampleOf = [&] (double quarters) { return nearestSample ((quarters - transport.quarters) * samplesPerQuarter); };
+    const auto inBlock = [numSamples] (std::int64_t sample) { return sample >= 0 && sample < numSamples; };
+    const double gridQuarters = static_cast<double> (sixteenth) * quartersPerSixteenth;
+
+    // A boundary of the current pattern that plays here hands over to the chosen one.
+    if (pattern != requestedPattern && indexInPattern (sixteenth, bank.length (pattern)) == 0 && inBlock (sampleOf (gridQuarters)))
+        pattern = requestedPattern;
+
+    const int index = indexInPattern (sixteenth, bank.length (pattern));
+    const auto sample = sampleOf (gridQuarters + swingDelay (index, swing));
+    if (! inBlock (sample))
+        return;
+
+    StepNotes::add (bank, pattern, index, static_cast<int> (sample), notes);
+    shownPattern.store (pattern);
+    shownStep.store (index);
+}
+
+void HostLockedSequencer::stop (int requestedPattern) noexcept
+{
+    pattern = requestedPattern;
+    if (running)
+    {
+        running = false;
+        shownRunning.store (false);
+        shownStep.store (-1);
+    }
+    shownPattern.store (pattern);
+}

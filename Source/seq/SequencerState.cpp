@@ -1,0 +1,80 @@
+#include "SequencerState.h"
+
+#include "seq/PatternFile.h"
+
+#include <cmath>
+#include <optional>
+
+namespace
+{
+    const juce::Identifier patternsProperty { "patterns" };
+    const juce::Identifier patternProperty { "pattern" };
+    const juce::Identifier playWithHostProperty { "playWithHost" };
+    const juce::Identifier panelOpenProperty { "panelOpen" };
+
+    // A whole number from minimum to maximum, as a number or as its text.
+    std::optional<int> wholeNumber (const juce::var& value, int minimum, int maximum)
+    {
+        double number = 0.0;
+        if (value.isString())
+        {
+            const auto text = value.toString();
+            if (text.isEmpty() || text.length() > 2 || ! text.containsOnly ("0123456789"))
+                return std::nullopt;
+            number = text.getIntValue();
+        }
+        else if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+        {
+            number = static_cast<double> (value);
+        }
+        else
+        {
+            return std::nullopt;
+        }
+
+        if (! (number >= minimum && number <= maximum) || number != std::floor (number))
+            return std::nullopt;
+        return static_cast<int> (number);
+    }
+}
+
+juce::ValueTree SequencerState::write (const DrumMachine& machine)
+{
+    if (machine.isFresh())
+        return {};
+
+    juce::ValueTree child (type);
+    child.setProperty (patternsProperty, PatternFile::toText (machine.snapshot()), nullptr);
+    child.setProperty (patternProperty, machine.sequencer().selectedPattern(), nullptr);
+    child.setProperty (playWithHostProperty, machine.playsWithHost() ? 1 : 0, nullptr);
+    child.setProperty (panelOpenProperty, machine.isPanelOpen() ? 1 : 0, nullptr);
+    return child;
+}
+
+bool SequencerState::restore (const juce::ValueTree& child, DrumMachine& machine)
+{
+    if (! child.isValid())
+    {
+        machine.reset();
+        return true;
+    }
+
+    const auto& patternsText = child[patternsProperty];
+    const auto patterns = patternsText.isString() ? PatternFile::fromText (patternsText.toString()) : PatternFile::ReadResult {};
+    const auto pattern = wholeNumber (child[patternProperty], 0, PatternBank::numPatterns - 1);
+    const auto playWithHost = wholeNumber (child[playWithHostProperty], 0, 1);
+    const auto panelOpen = wholeNumber (child[panelOpenProperty], 0, 1);
+
+    if (! patterns.set || ! pattern || ! playWithHost || ! panelOpen)
+    {
+        machine.reset();
+        return false;
+    }
+
+    machine.sequencer().setPlaying (false);
+    machine.load (*patterns.set);
+    machine.sequencer().selectPattern (*pattern);
+    machine.setPlayWithHost (*playWithHost == 1);
+    machine.setPanelOpen (*panelOpen == 1);
+    return true;
+}

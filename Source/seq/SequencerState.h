@@ -1,0 +1,28 @@
+#pragma once
+
+#include "seq/DrumMachine.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// The drum machine in the plug-ins' saved state: one child "SEQUENCER" of the
+// parameter tree, written only while the drum machine differs from a new
+// instance's, so that an untouched instance saves its parameters alone.
+//
+//   patterns       the pattern file's text (.zabropat)
+//   pattern        the selected pattern, 0 to 7
+//   playWithHost   0 or 1
+//   panelOpen      0 or 1
+//
+// Numbers may also be given as text (a tree read from XML has them so).
+namespace SequencerState
+{
+    inline const juce::Identifier type { "SEQUENCER" };
+
+    // An invalid tree while the drum machine is as new.
+    juce::ValueTree write (const DrumMachine& machine);
+
+    // Restores the drum machine from the child, or resets it when the child is
+    // missing or damaged (unreadable patterns, a value out of its range): a
+    // damaged child is ignored whole. False when it was reset for damage.
+    bool restore (const juce::ValueTree& child, DrumMachine& machine);
+}

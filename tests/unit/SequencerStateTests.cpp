@@ -1,0 +1,168 @@
+#include "ProcessorTestSupport.h"
+#include "seq/PatternFile.h"
+#include "seq/SequencerState.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+    using Step = PatternBank::Step;
+
+    juce::ValueTree savedTree (ZabroProcessor& processor)
+    {
+        const auto block = savedState (processor);
+        return juce::ValueTree::readFromData (block.getData(), block.getSize());
+    }
+
+    void editTheDrumMachine (DrumMachine& machine)
+    {
+        machine.patterns().setStep (2, Drum::clap, 5, Step::accent);
+        machine.patterns().setLength (2, 12);
+        machine.sequencer().setSwing (0.62);
+        machine.sequencer().selectPattern (2);
+        machine.setPlayWithHost (true);
+        machine.setPanelOpen (true);
+    }
+
+    // A state with the parameters' tree and the given sequencer child.
+    juce::MemoryBlock stateWith (const juce::ValueTree& sequencer)
+    {
+        ZabroProcessor source;
+        setPlainValue (source, "kick_level", 0.25f);
+        auto tree = savedTree (source);
+        tree.appendChild (sequencer, nullptr);
+        return serialised (tree);
+    }
+
+    juce::ValueTree sequencerChild (const juce::var& patterns, const juce::var& pattern, const juce::var& playWithHost, const juce::var& panelOpen)
+    {
+        juce::ValueTree child (SequencerState::type);
+        for (const auto& [name, value] : { std::pair<const char*, juce::var> { "patterns", patterns }, { "pattern", pattern },
+                                           { "playWithHost", playWithHost }, { "panelOpen", panelOpen } })
+            if (! value.isVoid())
+                child.setProperty (name, value, nullptr);
+        return child;
+    }
+
+    juce::String examplePatterns()
+    {
+        PatternSet set;
+        set.patterns[3].steps[Drum::kick][0] = Step::on;
+        return PatternFile::toText (set);
+    }
+}
+
+TEST (SequencerState, AFreshInstanceSavesItsParametersOnly)
+{
+    ZabroProcessor processor;
+    processor.getDrumMachine().sequencer().selectPattern (0);
+    const auto tree = savedTree (processor);
+    EXPECT_EQ (tree.getNumChildren(), 23);
+    EXPECT_FALSE (tree.getChildWithName (SequencerState::type).isValid());
+}
+
+TEST (SequencerState, PatternsAndSettingsComeBackWithTheState)
+{
+    ZabroProcessor before;
+    editTheDrumMachine (before.getDrumMachine());
+    const auto tree = savedTree (before);
+    const auto child = tree.getChildWithName (SequencerState::type);
+    ASSERT_TRUE (child.isValid());
+    EXPECT_EQ (tree.getNumChildren(), 24);
+    EXPECT_EQ (static_cast<int> (child["pattern"]), 2);
+    EXPECT_EQ (static_cast<int> (child["playWithHost"]), 1);
+    EXPECT_EQ (static_cast<int> (child["panelOpen"]), 1);
+    EXPECT_TRUE (PatternFile::fromText (child["patterns"].toString()).set.has_value());
+
+    ZabroProcessor after;
+    restoreState (after, serialised (tree));
+    const auto& machine = after.getDrumMachine();
+    EXPECT_TRUE (machine.snapshot() == before.getDrumMachine().snapshot());
+    EXPECT_EQ (machine.sequencer().selectedPattern(), 2);
+    EXPECT_TRUE (machine.playsWithHost());
+    EXPECT_TRUE (machine.isPanelOpen());
+
+    // The child is not kept in the parameter tree: saved again, it is there once.
+    EXPECT_EQ (savedTree (after).getNumChildren(), 24);
+}
+
+// A tree read from XML holds its numbers as text.
+TEST (SequencerState, ValuesGivenAsTextReadTheSame)
+{
+    ZabroProcessor processor;
+    restoreState (processor, stateWith (sequencerChild (examplePatterns(), "3", "1", "0")));
+    const auto& machine = processor.getDrumMachine();
+    EXPECT_EQ (machine.sequencer().selectedPattern(), 3);
+    EXPECT_TRUE (machine.playsWithHost());
+    EXPECT_FALSE (machine.isPanelOpen());
+    EXPECT_EQ (machine.patterns().step (3, Drum::kick, 0), Step::on);
+}
+
+TEST (SequencerState, AStateWithoutTheChildClearsThePatternsAndTurnsTheSequencerOff)
+{
+    ZabroProcessor processor;
+    editTheDrumMachine (processor.getDrumMachine());
+    processor.getDrumMachine().sequencer().setPlaying (true);
+
+    ZabroProcessor untouched;
+    restoreState (processor, savedState (untouched));
+    const auto& machine = processor.getDrumMachine();
+    EXPECT_TRUE (machine.isFresh());
+    EXPECT_FALSE (machine.sequencer().isPlaying());
+}
+
+// A damaged child is ignored whole: the parameters restore, the sequencer is
+// left empty and off.
+TEST (SequencerState, ADamagedChildIsIgnoredWhole)
+{
+    const juce::var none;
+    const auto good = examplePatterns();
+    const std::pair<const char*, juce::ValueTree> damaged[] {
+        { "unreadable patterns", sequencerChild (good.dropLastCharacters (30), 1, 1, 1) },
+        { "patterns not text", sequencerChild (42, 1, 1, 1) },
+        { "no patterns", sequencerChild (none, 1, 1, 1) },
+        { "pattern 8", sequencerChild (good, 8, 1, 1) },
+        { "pattern -1", sequencerChild (good, -1, 1, 1) },
+        { "pattern 1.5", sequencerChild (good, 1.5, 1, 1) },
+        { "pattern as text with more", sequencerChild (good, "1x", 1, 1) },
+        { "no pattern", sequencerChild (good, none, 1, 1) },
+        { "playWithHost 2", sequencerChild (good, 1, 2, 1) },
+        { "playWithHost NaN", sequencerChild (good, 1, std::numeric_limits<double>::quiet_NaN(), 1) },
+        { "panelOpen as text -1", sequencerChild (good, 1, 1, "-1") },
+        { "panelOpen missing", sequencerChild (good, 1, 1, none) },
+    };
+
+    for (const auto& [name, child] : damaged)
+    {
+        SCOPED_TRACE (name);
+        ZabroProcessor processor;
+        editTheDrumMachine (processor.getDrumMachine());
+        restoreState (processor, stateWith (child));
+        EXPECT_FLOAT_EQ (plainValue (processor, "kick_level"), 0.25f);
+        EXPECT_TRUE (processor.getDrumMachine().isFresh());
+        EXPECT_EQ (savedTree (processor).getNumChildren(), 23);
+    }
+}
+
+// An edit made in the panel marks the host's project as modified.
+TEST (SequencerState, AnEditTellsTheHostThatTheStateChanged)
+{
+    struct Listener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            nonParameterChanges += details.nonParameterStateChanged ? 1 : 0;
+        }
+        int nonParameterChanges = 0;
+    } listener;
+
+    ZabroProcessor processor;
+    processor.addListener (&listener);
+    processor.getDrumMachine().patterns().setStep (0, Drum::kick, 0, Step::on);
+    processor.drumMachineChanged();
+    processor.removeListener (&listener);
+    EXPECT_EQ (listener.nonParameterChanges, 1);
+}
