@@ -187,3 +187,64 @@ TEST (SequencerPanel, SavesLoadsAndExportsAndRefusesABadFileWithoutChangingAnyth
     for (const auto& file : { saved, damaged, exported, direct })
         file.deleteFile();
 }
+
+// In the plug-ins a pattern plays with the host's transport, chosen by a note
+// and previewed while the transport is stopped, with no allocation or lock on
+// the audio thread.
+TEST (SequencedProcessor, PlaysWithTheHostWithoutAllocatingOrLocking)
+{
+    struct Transport : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (playing);
+            info.setBpm (133.0);
+            info.setPpqPosition (quarters);
+            return info;
+        }
+        bool playing = false;
+        double quarters = 0.0;
+    } transport;
+
+    ZabroProcessor processor;
+    auto& machine = processor.getDrumMachine();
+    programGroove (machine);
+    machine.patterns().copy (0, 3);
+    machine.setPlayWithHost (true);
+    machine.sequencer().setPlaying (true);
+    processor.setPlayHead (&transport);
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer chooseD;
+    chooseD.addEvent (juce::MidiMessage::noteOn (1, DrumMachine::firstPatternNote + 3, static_cast<juce::uint8> (100)), 10);
+    juce::MidiBuffer none;
+
+    std::size_t allocations = 0, locks = 0;
+    float previewPeak = 0.0f, hostPeak = 0.0f;
+    {
+        const ScopedRealtimeCallCount count;
+        for (int b = 0; b < 400; ++b)
+        {
+            transport.playing = b >= 200;
+            processor.processBlock (block, b == 100 ? chooseD : none);
+            auto& peak = transport.playing ? hostPeak : previewPeak;
+            peak = std::max (peak, block.getMagnitude (0, blockSize));
+            if (transport.playing)
+                transport.quarters += blockSize * 133.0 / (60.0 * rate);
+        }
+        allocations = count.allocations();
+        locks = count.locks();
+    }
+    processor.setPlayHead (nullptr);
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (locks, 0u);
+    EXPECT_GT (previewPeak, 0.1f);
+    EXPECT_GT (hostPeak, 0.1f);
+    EXPECT_EQ (machine.sequencer().selectedPattern(), 3);
+    EXPECT_FALSE (machine.sequencer().isPlaying()) << "the host's transport ends the preview";
+    EXPECT_EQ (machine.playingPattern(), 3);
+}
