@@ -11,6 +11,11 @@ namespace
     // The latest a swung step can lie after its place on the grid.
     constexpr double maximumSwingDelay = 0.5 * quartersPerSixteenth;
 
+    // Beyond these no song lies, and positions no longer fit the counts they
+    // are turned into.
+    constexpr double maximumSamplesPerQuarter = 1.0e12;
+    constexpr double countableQuarters = 1.0e15;
+
     // Every second 16th of a pattern is late by (swing - 50 %) of two 16ths.
     double swingDelay (int index, double swing) noexcept
     {
@@ -46,7 +51,20 @@ void HostLockedSequencer::prepare (double sampleRate) noexcept
 void HostLockedSequencer::process (const HostTransport& transport, int requestedPattern, double swing,
                                    juce::MidiBuffer& notes, int numSamples) noexcept
 {
-    if (! transport.playing || ! transport.hasPosition || transport.beatsPerMinute <= 0.0 || numSamples <= 0)
+    const bool hasTempo = transport.beatsPerMinute > 0.0;
+    const double samplesPerQuarter = hasTempo ? rate * 60.0 / transport.beatsPerMinute : 0.0;
+    if (! transport.playing || ! transport.hasPosition || numSamples <= 0
+        || ! (samplesPerQuarter > 0.0 && samplesPerQuarter < maximumSamplesPerQuarter))
+    {
+        stop (requestedPattern);
+        return;
+    }
+
+    // The 16ths whose steps can round into this block: from half a sample
+    // before its start (less the latest swing) to half a sample before its end.
+    const double earliest = transport.quarters - 0.5 / samplesPerQuarter - maximumSwingDelay;
+    const double latest = transport.quarters + (numSamples - 0.5) / samplesPerQuarter;
+    if (! (std::abs (earliest) < countableQuarters && std::abs (latest) < countableQuarters))
     {
         stop (requestedPattern);
         return;
@@ -59,11 +77,6 @@ void HostLockedSequencer::process (const HostTransport& transport, int requested
         shownRunning.store (true);
     }
 
-    // The 16ths whose steps can round into this block: from half a sample
-    // before its start (less the latest swing) to half a sample before its end.
-    const double samplesPerQuarter = rate * 60.0 / transport.beatsPerMinute;
-    const double earliest = transport.quarters - 0.5 / samplesPerQuarter - maximumSwingDelay;
-    const double latest = transport.quarters + (numSamples - 0.5) / samplesPerQuarter;
     const auto first = static_cast<std::int64_t> (std::floor (earliest / quartersPerSixteenth));
     const auto last = std::min (static_cast<std::int64_t> (std::floor (latest / quartersPerSixteenth)),
                                 first + maximumStepsPerBlock - 1);

@@ -29,21 +29,7 @@ namespace
     // OSK ZABRO stereo, or OSK ZABRO Multi with every output stereo.
     std::unique_ptr<juce::AudioPluginInstance> preparedPlugin (bool multi)
     {
-        if (! multi)
-            return host::createPreparedInstance();
-
-        auto plugin = host::createInstance (host::multiBundle());
-        if (plugin == nullptr)
-            return nullptr;
-
-        auto layout = plugin->getBusesLayout();
-        for (auto& bus : layout.outputBuses)
-            bus = juce::AudioChannelSet::stereo();
-        if (! plugin->setBusesLayout (layout))
-            return nullptr;
-
-        plugin->prepareToPlay (host::sampleRate, host::blockSize);
-        return plugin;
+        return multi ? host::createPreparedInstanceWithAllOutputs (host::multiBundle()) : host::createPreparedInstance();
     }
 
     // The groove three times over with its automation, then its tails.

@@ -83,6 +83,22 @@ namespace host
         return createPreparedInstance (bundle(), output, rate, maximumBlockSize);
     }
 
+    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstanceWithAllOutputs (const juce::File& bundleFile)
+    {
+        auto plugin = createInstance (bundleFile);
+        if (plugin == nullptr)
+            return nullptr;
+
+        auto layout = plugin->getBusesLayout();
+        for (auto& bus : layout.outputBuses)
+            bus = juce::AudioChannelSet::stereo();
+        if (! plugin->setBusesLayout (layout))
+            return nullptr;
+
+        plugin->prepareToPlay (sampleRate, blockSize);
+        return plugin;
+    }
+
     void pumpMessages (int milliseconds)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -42,6 +42,10 @@ namespace host
                                                                        double rate = sampleRate,
                                                                        int maximumBlockSize = blockSize);
 
+    // A new instance with every output stereo (all eight of OSK ZABRO
+    // Multi's), prepared at 48 kHz for 512-sample blocks; null when loading failed.
+    std::unique_ptr<juce::AudioPluginInstance> createPreparedInstanceWithAllOutputs (const juce::File& bundleFile);
+
     // Runs the message loop for a while, so the plug-in's and the host's
     // timers and asynchronous updates are handled.
     void pumpMessages (int milliseconds);

@@ -17,24 +17,6 @@ namespace
     constexpr int patternB = 1;
     constexpr int selectB = 24 + patternB;      // notes 24 to 31 select A to H
 
-    // An instance with every output on: OSK ZABRO's stereo pair, or all eight
-    // stereo outputs of OSK ZABRO Multi.
-    std::unique_ptr<juce::AudioPluginInstance> preparedWithAllOutputs (const juce::File& bundle)
-    {
-        auto plugin = host::createInstance (bundle);
-        if (plugin == nullptr)
-            return nullptr;
-
-        auto layout = plugin->getBusesLayout();
-        for (auto& bus : layout.outputBuses)
-            bus = juce::AudioChannelSet::stereo();
-        if (! plugin->setBusesLayout (layout))
-            return nullptr;
-
-        plugin->prepareToPlay (host::sampleRate, host::blockSize);
-        return plugin;
-    }
-
     // Restores the plug-in's current state with a child added to its tree, as
     // a host restores a project.
     void restoreWithChild (juce::AudioPluginInstance& plugin, const juce::ValueTree& child)
@@ -89,8 +71,8 @@ TEST (HostSequencer, PlaysWithTheTransportAsTheSameNotesOverMidi)
         SCOPED_TRACE (bundle.getFileName());
         const song::PatternFile file (song::swungPatterns, patternB);
 
-        const auto sequenced = preparedWithAllOutputs (bundle);
-        const auto overMidi = preparedWithAllOutputs (bundle);
+        const auto sequenced = host::createPreparedInstanceWithAllOutputs (bundle);
+        const auto overMidi = host::createPreparedInstanceWithAllOutputs (bundle);
         ASSERT_NE (sequenced, nullptr);
         ASSERT_NE (overMidi, nullptr);
         restoreWithChild (*sequenced, song::sequencerChild (file.text, true));
@@ -116,8 +98,8 @@ TEST (HostSequencer, AFreshInstancePlaysNothingWithTheTransportAndSavesItsParame
     for (const auto& bundle : { host::bundle(), host::multiBundle() })
     {
         SCOPED_TRACE (bundle.getFileName());
-        const auto plugin = preparedWithAllOutputs (bundle);
-        const auto withoutTransport = preparedWithAllOutputs (bundle);
+        const auto plugin = host::createPreparedInstanceWithAllOutputs (bundle);
+        const auto withoutTransport = host::createPreparedInstanceWithAllOutputs (bundle);
         ASSERT_NE (plugin, nullptr);
         ASSERT_NE (withoutTransport, nullptr);
 
@@ -140,7 +122,7 @@ TEST (HostSequencer, ADamagedSequencerChildBreaksNothing)
 
     for (const auto& child : { song::sequencerChild (file.text.dropLastCharacters (20), true), badPattern })
     {
-        const auto plugin = preparedWithAllOutputs (host::bundle());
+        const auto plugin = host::createPreparedInstanceWithAllOutputs (host::bundle());
         ASSERT_NE (plugin, nullptr);
         host::parameter (*plugin, 0)->setValueNotifyingHost (0.3f);
         host::letPluginCatchUp (*plugin);

@@ -1,3 +1,4 @@
+#include "SequencedNote.h"
 #include "seq/HostLockedSequencer.h"
 #include "seq/StepNotes.h"
 
@@ -7,20 +8,14 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <limits>
 #include <vector>
 
 namespace
 {
     using Step = PatternBank::Step;
 
-    struct Note
-    {
-        std::int64_t sample;
-        int key;
-        int velocity;
-
-        bool operator== (const Note& other) const { return sample == other.sample && key == other.key && velocity == other.velocity; }
-    };
+    using Note = SequencedNote;
 
     // A stretch of the host's timeline that plays without a jump: from a song
     // position, at one tempo, for a number of samples.
@@ -233,5 +228,34 @@ TEST (HostLockedSequencer, ChosenPatternWaitsForTheBoundaryAndStopEndsTheSteps)
     {
         EXPECT_NEAR (heard[i].first, expected[i].first, 1.0e-9) << i;
         EXPECT_EQ (heard[i].second, expected[i].second) << i;
+    }
+}
+
+// Positions and tempos no song has play nothing; they stop the sequencer as
+// a stopped transport would.
+TEST (HostLockedSequencer, TransportsNoSongHasPlayNothing)
+{
+    PatternBank bank;
+    programSteps (bank, 0, 16);
+    HostLockedSequencer sequencer (bank);
+    sequencer.prepare (48000.0);
+    juce::MidiBuffer notes;
+    notes.ensureSize (8192);
+
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN(), infinity = std::numeric_limits<double>::infinity();
+    const std::pair<double, double> hostile[] { { nan, 120.0 }, { infinity, 120.0 }, { 1.0e300, 120.0 }, { -1.0e300, 120.0 },
+                                                { 0.0, 0.0 }, { 0.0, -120.0 }, { 0.0, nan }, { 0.0, 1.0e-300 }, { 0.0, 1.0e300 } };
+    for (const auto& [quarters, beatsPerMinute] : hostile)
+    {
+        HostTransport transport;
+        transport.playing = true;
+        transport.hasPosition = true;
+        transport.quarters = quarters;
+        transport.beatsPerMinute = beatsPerMinute;
+
+        notes.clear();
+        sequencer.process (transport, 0, 0.5, notes, 4096);
+        EXPECT_TRUE (notes.isEmpty()) << quarters << " " << beatsPerMinute;
+        EXPECT_FALSE (sequencer.isRunning()) << quarters << " " << beatsPerMinute;
     }
 }

@@ -1,3 +1,4 @@
+#include "SequencedNote.h"
 #include "seq/StepNotes.h"
 #include "seq/StepSequencer.h"
 
@@ -11,14 +12,7 @@ namespace
 {
     using Step = PatternBank::Step;
 
-    struct Note
-    {
-        std::int64_t sample;
-        int key;
-        int velocity;
-
-        bool operator== (const Note& other) const { return sample == other.sample && key == other.key && velocity == other.velocity; }
-    };
+    using Note = SequencedNote;
 
     // Drives a sequencer block by block as an audio callback does, keeping
     // every note-on it produces at its sample since the start.
