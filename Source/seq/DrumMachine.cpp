@@ -34,6 +34,7 @@ void DrumMachine::load (const PatternSet& set) noexcept
     set.copyTo (bank);
     stepSequencer.setTempo (set.tempo);
     stepSequencer.setSwing (set.swing);
+    ++replaced;
 }
 
 bool DrumMachine::isFresh() const

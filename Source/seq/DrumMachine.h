@@ -52,6 +52,10 @@ public:
     PatternSet snapshot() const;
     void load (const PatternSet& set) noexcept;
 
+    // Counts the times the patterns were replaced whole (a file, a state, a
+    // reset), so that a panel showing them knows to show them again.
+    int replacements() const noexcept { return replaced.load(); }
+
     // True while the patterns and every setting are those of a new instance.
     bool isFresh() const;
     // Back to a new instance's: no patterns, nothing playing, the panel closed.
@@ -77,4 +81,5 @@ private:
     StepSequencer stepSequencer { bank };
     HostLockedSequencer hostSequencer { bank };
     std::atomic<bool> followHost { true }, playWithHost { false }, panelOpen { false };
+    std::atomic<int> replaced { 0 };
 };

@@ -173,6 +173,7 @@ void SequencerPanel::refresh()
         getPatternButton (pattern).setToggleState (pattern == selected, juce::dontSendNotification);
 
     shownPattern = selected;
+    shownReplacement = machine.replacements();
     grid.showPattern (selected);
     grid.repaint();
     lengthKnob.getSlider().setValue (machine.patterns().length (selected), juce::dontSendNotification);
@@ -204,7 +205,7 @@ void SequencerPanel::changed()
 
 // Follows what the audio thread plays: the step lit, the play button, which
 // pattern plays while another waits for its turn, a pattern chosen by a MIDI
-// note, and the clock's tempo.
+// note, patterns replaced under the panel (a host's state), and the clock's tempo.
 void SequencerPanel::timerCallback()
 {
     const auto& theme = osk::ui::mutableTheme();
@@ -213,7 +214,7 @@ void SequencerPanel::timerCallback()
     const int selected = sequencer.selectedPattern();
     const int playingPattern = machine.playingPattern();
 
-    if (selected != shownPattern)
+    if (selected != shownPattern || machine.replacements() != shownReplacement)
         refresh();
 
     grid.showPlayingStep (playingPattern == selected ? machine.playingStep() : -1);

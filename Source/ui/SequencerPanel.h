@@ -51,6 +51,8 @@ public:
     juce::TextButton& getPatternButton (int pattern) { return patternButtons[static_cast<size_t> (pattern)]; }
     juce::TextButton& getPlayButton() noexcept { return playButton; }
     juce::TextButton& getPlayWithHostButton() noexcept { return playWithHostButton; }
+    osk::ui::LabeledKnob& getTempoKnob() noexcept { return tempoKnob; }
+    PatternDragHandle& getDragHandle() noexcept { return dragHandle; }
 
     // The file actions, without their dialogs.
     void loadPatternFile (const juce::File& file);
@@ -87,7 +89,7 @@ private:
     PatternDragHandle dragHandle;
     juce::File dragFolder;
     juce::Label clockReading, status;
-    int shownPattern = -1;
+    int shownPattern = -1, shownReplacement = -1;
     std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequencerPanel)

@@ -188,6 +188,39 @@ TEST (SequencerPanel, SavesLoadsAndExportsAndRefusesABadFileWithoutChangingAnyth
         file.deleteFile();
 }
 
+// The plug-ins' panel: PLAY WITH HOST in place of the tempo and MIDI SYNC, and
+// the drag handle hands over the file Export MIDI writes.
+TEST (SequencerPanel, ThePlugInsPanelPlaysWithTheHostAndDragsOutTheExportedFile)
+{
+    DrumMachine machine;
+    programGroove (machine);
+    SequencerPanel panel (machine, SequencerPanel::Options { true, {} });
+
+    EXPECT_FALSE (panel.getTempoKnob().isVisible());
+    EXPECT_TRUE (panel.getPlayWithHostButton().isVisible());
+    EXPECT_FALSE (machine.playsWithHost());
+    panel.getPlayWithHostButton().onClick();
+    EXPECT_TRUE (machine.playsWithHost());
+    EXPECT_TRUE (panel.getPlayWithHostButton().getToggleState());
+
+    const auto dragged = panel.getDragHandle().writeFile();
+    ASSERT_TRUE (dragged.existsAsFile());
+    EXPECT_EQ (dragged.getFileName(), "OSK ZABRO pattern A.mid");
+    const auto exported = fileNamed ("zabro-panel-exported.mid");
+    panel.exportMidiFile (exported);
+    juce::MemoryBlock draggedBytes, exportedBytes;
+    ASSERT_TRUE (dragged.loadFileAsData (draggedBytes));
+    ASSERT_TRUE (exported.loadFileAsData (exportedBytes));
+    EXPECT_TRUE (draggedBytes == exportedBytes);
+
+    dragged.getParentDirectory().deleteRecursively();
+    exported.deleteFile();
+
+    SequencerPanel appPanel (machine, {});
+    EXPECT_TRUE (appPanel.getTempoKnob().isVisible());
+    EXPECT_FALSE (appPanel.getPlayWithHostButton().isVisible());
+}
+
 // In the plug-ins a pattern plays with the host's transport, chosen by a note
 // and previewed while the transport is stopped, with no allocation or lock on
 // the audio thread.
