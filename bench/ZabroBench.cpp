@@ -336,6 +336,31 @@ namespace
         processor.setPlayHead (nullptr);
     }
 
+    // What the drum machine adds to every block while the sequencer is off: a
+    // fresh one, the host's transport playing, a few host notes to look at.
+    void drumMachineOff (benchmark::State& state)
+    {
+        constexpr double sampleRate = 48000.0;
+        constexpr int blockSize = 512;
+
+        DrumMachine machine;
+        machine.prepare (sampleRate);
+        LoopingTransport transport (sampleRate, blockSize);
+        transport.setBlock (100);
+        const auto playing = HostTransport::from (&transport);
+
+        juce::MidiBuffer hostNotes, notes;
+        BusyGroove (sampleRate).fill (hostNotes, blockSize);
+        notes.ensureSize (8192);
+
+        measureShareOfCore (state, "drum machine alone, sequencer off 48k/512", sampleRate, blockSize, 4, [&]
+        {
+            notes.clear();
+            machine.process (playing, hostNotes, notes, blockSize);
+            benchmark::DoNotOptimize (notes.data.getRawDataPointer());
+        });
+    }
+
     template <typename Processor>
     void registerEngineBenchmarks (const std::string& group, const std::string& summaryPrefix)
     {
@@ -361,6 +386,7 @@ namespace
         benchmark::RegisterBenchmark ("editor/paint", paintEditor)->Unit (benchmark::kMillisecond);
         benchmark::RegisterBenchmark ("sequencer/with-host", [] (benchmark::State& state) { sequencedEngine (state, true); })
             ->Unit (benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark ("sequencer/off", drumMachineOff)->Unit (benchmark::kNanosecond);
         benchmark::RegisterBenchmark ("sequencer/as-midi", [] (benchmark::State& state) { sequencedEngine (state, false); })
             ->Unit (benchmark::kMicrosecond);
         benchmark::RegisterBenchmark ("render/notes-on-one-tick", notesOnOneTick)

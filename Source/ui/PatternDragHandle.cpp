@@ -9,9 +9,11 @@ namespace
     constexpr float gripDot = 3.0f;
 }
 
+// The pointing hand: the framework draws its dragging hand on X11 from a GIF
+// that its decoder reads out of bounds.
 PatternDragHandle::PatternDragHandle()
 {
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
 void PatternDragHandle::paint (juce::Graphics& g)
