@@ -170,8 +170,9 @@ void ZabroProcessor::setStateInformation (const void* data, int sizeInBytes)
     // The drum machine's child is read here and kept out of the parameter tree.
     const auto sequencer = tree.getChildWithName (SequencerState::type);
     SequencerState::restore (sequencer, drumMachine);
-    while (tree.getChildWithName (SequencerState::type).isValid())
-        tree.removeChild (tree.getChildWithName (SequencerState::type), nullptr);
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if (tree.getChild (i).hasType (SequencerState::type))
+            tree.removeChild (i, nullptr);
 
     StateGuard::completeWithCurrentValues (tree, apvts);
     apvts.replaceState (tree);
