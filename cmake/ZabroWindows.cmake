@@ -34,7 +34,7 @@ set(ZABRO_EXAMPLE_PATTERNS_DIR "patterns")
 set(ZABRO_AUDIO_BACKENDS JUCE_WASAPI=1 JUCE_DIRECTSOUND=1 JUCE_ASIO=0)
 
 include("${CMAKE_CURRENT_LIST_DIR}/Vst3ScratchBufferFix.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/Vst3StateTrailerFix.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/Vst3WrapperFix.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/Win32DisplayFix.cmake")
 
 # zabro_fix_framework_wrappers(<plug-in target>)
@@ -42,7 +42,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/Win32DisplayFix.cmake")
 # plug-in that links the framework's modules itself.
 function(zabro_fix_framework_wrappers target)
     zabro_fix_vst3_scratch_buffer(${target}_VST3)
-    zabro_fix_vst3_state_trailer(${target}_VST3)
+    zabro_fix_vst3_wrapper(${target}_VST3)
 
     get_target_property(libraries ${target} LINK_LIBRARIES)
     if("juce::juce_gui_basics" IN_LIST libraries)

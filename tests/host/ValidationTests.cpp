@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -364,6 +366,51 @@ TEST_P (HostValidation, ParameterTextAndValueFuzzing)
         }
 
         EXPECT_TRUE (refused.isEmpty()) << refused.size() << " texts out of range, among them " << refused[0];
+    }
+}
+
+// A host's normalised value reaches the plug-in twice: through its controller
+// (flushed when the host reads the state) and as a point of the next block's
+// parameter changes. Either way a value that is no number is ignored and one
+// outside 0 to 1 is clamped, and the output stays finite. Each value that
+// must be ignored follows one that moved every parameter to an end.
+TEST_P (HostValidation, HostValuesThatAreNoNumberAreIgnoredAndOthersClamped)
+{
+    const auto plugin = host::createPreparedInstance (bundle());
+    ASSERT_NE (plugin, nullptr);
+
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float sent;
+        std::optional<float> taken;
+    };
+    const Case cases[] { { 1.5f, 1.0f }, { nan, {} }, { -0.5f, 0.0f }, { infinity, {} },
+                         { 1.0e30f, 1.0f }, { -infinity, {} }, { -1.0e30f, 0.0f } };
+
+    for (const auto& sentCase : cases)
+    {
+        SCOPED_TRACE (sentCase.sent);
+        const auto before = host::pluginSideValues (*plugin);
+
+        for (int index = 0; index < host::numPluginParameters; ++index)
+            host::parameter (*plugin, index)->setValue (sentCase.sent);
+
+        const auto throughController = host::pluginSideValues (*plugin);
+        host::SampleFaults faults;
+        faults.inspect (host::render (*plugin, 4 * host::blockSize, host::voiceKeys[0]));
+        const auto throughBlock = host::pluginSideValues (*plugin);
+        EXPECT_EQ (faults.nonFinite, 0);
+
+        for (int index = 0; index < host::numPluginParameters; ++index)
+        {
+            const auto id = host::parameterStringID (index);
+            const auto expected = sentCase.taken.has_value() ? host::plainValue (index, *sentCase.taken) : before.at (id);
+            const auto tolerance = 0.01 * host::plainStep (index);
+            EXPECT_NEAR (throughController.at (id), expected, tolerance) << id;
+            EXPECT_NEAR (throughBlock.at (id), expected, tolerance) << id;
+        }
     }
 }
 

@@ -1,0 +1,187 @@
+include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
+
+# zabro_fix_vst3_wrapper(<target>)
+#
+# <target>, a VST3 plug-in target built from juce_audio_plugin_client_VST3, is
+# compiled against a copy of JUCE 7.0.5's VST3 wrapper that mends what it
+# trusted in what a host hands it.
+#
+# The state: the wrapper stores its own small value-tree (the bypass flag)
+# behind the plug-in's state, followed by its length and the text
+# "JUCEPrivateData". On restore it trusted that length: a state that ends in
+# the text with a length larger than the state made it read before the start
+# of the host's bytes, and hand the plug-in a length that wrapped around. The
+# tree itself was read with the framework's reader, which trusts every count
+# and length inside it (see StateGuard.h). The copy
+#   - leaves all the bytes to the plug-in when the length does not fit,
+#   - reads the tree only as far as StateGuard finds it consistent.
+# Both faults were found by the VST3 state fuzz target (tests/fuzz).
+#
+# Parameter values: a normalised value from the host (setParamNormalized, a
+# point of a process call's parameter changes) went to the parameter as it
+# came, so a NaN made the whole output NaN and a value outside 0 to 1 reached
+# the parameter's range conversion, and the program parameter turned it into
+# an int that may not hold it. The copy ignores a value that is no finite
+# number and clamps the others to 0 to 1.
+#
+# The transport: the play head divided by the host's sample rate and frame
+# rate as they came; one of 0 gave infinite or undefined times. The copy
+# leaves those times at 0 and unset.
+#
+# The audio thread: the wrapper locked the processor's callback lock around
+# each block, which the audio thread must never wait for. The copy only tries
+# it; while another thread holds it (suspending the processor) the block is
+# silent, as a suspended processor's blocks are.
+#
+# The framework's wrapper unit is switched off (HEADER_FILE_ONLY) in the
+# directory that defines <target>, which that property covers as a whole:
+# call this for every VST3 plug-in target defined there. A JUCE whose wrapper
+# differs from 7.0.5's is used as it is, with a warning.
+function(zabro_fix_vst3_wrapper target)
+    set(clientDir "juce_audio_plugin_client")
+    set(wrapperUnit "${JUCE_MODULES_DIR}/${clientDir}/juce_audio_plugin_client_VST3.cpp")
+    set(original "${JUCE_MODULES_DIR}/${clientDir}/VST3/juce_VST3_Wrapper.cpp")
+    set(copy "${CMAKE_BINARY_DIR}/juce-overrides/${clientDir}/VST3/juce_VST3_Wrapper.cpp")
+    # Compiled from elsewhere, the copy finds the module's utilities by the module's path.
+    _zabro_read_framework_source("${original}" text)
+    string(REPLACE "#include \"../utility/" "#include \"${clientDir}/utility/" text "${text}")
+    set(unmatched "")
+
+    _zabro_replace_once(text unmatched
+[=[
+#include <juce_audio_processors/format_types/juce_VST3Common.h>
+]=]
+[=[
+#include <juce_audio_processors/format_types/juce_VST3Common.h>
+#include "StateGuard.h"
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
+                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);
+
+                if (privateDataSize > 0)
+                    setJucePrivateStateInformation (buffer + size, static_cast<int> (privateDataSize));
+
+                size -= sizeof (uint64);
+]=]
+[=[
+                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
+
+                // The tree, its length, the text and the 8 zero bytes before the tree must fit.
+                if (privateDataSize <= size && size - privateDataSize >= jucePrivDataIdentifierSize + 2 * sizeof (uint64))
+                {
+                    size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);
+
+                    if (privateDataSize > 0)
+                        setJucePrivateStateInformation (buffer + size, static_cast<int> (privateDataSize));
+
+                    size -= sizeof (uint64);
+                }
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+                auto privateData = ValueTree::readFromData (data, static_cast<size_t> (sizeInBytes));
+]=]
+[=[
+                auto privateData = ValueTree::readFromData (data, StateGuard::consistentPrefixLength (data, static_cast<size_t> (sizeInBytes)));
+]=])
+
+    # A host's normalised values: ignored when not finite, clamped otherwise.
+    _zabro_replace_once(text unmatched
+[=[
+        bool setNormalized (Vst::ParamValue v) override
+        {
+            v = jlimit (0.0, 1.0, v);
+]=]
+[=[
+        bool setNormalized (Vst::ParamValue v) override
+        {
+            if (! std::isfinite (v))
+                return false;
+
+            v = jlimit (0.0, 1.0, v);
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+        bool setNormalized (Vst::ParamValue v) override
+        {
+            const auto programValue = getProgramValueFromNormalised (v);
+]=]
+[=[
+        bool setNormalized (Vst::ParamValue v) override
+        {
+            if (! std::isfinite (v))
+                return false;
+
+            v = jlimit (0.0, 1.0, v);
+            const auto programValue = getProgramValueFromNormalised (v);
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+            ParamChangeInfo result;
+            return queue->getPoint (index, result.offsetSamples, result.value) == kResultTrue
+                   ? makeOptional (result)
+                   : nullopt;
+]=]
+[=[
+            ParamChangeInfo result;
+
+            if (queue->getPoint (index, result.offsetSamples, result.value) != kResultTrue
+                || ! std::isfinite (result.value))
+                return Optional<ParamChangeInfo>{};
+
+            result.value = jlimit (0.0, 1.0, result.value);
+            return makeOptional (result);
+]=])
+
+    # The play head's times, only from rates that divide.
+    _zabro_replace_once(text unmatched
+[=[
+        info.setTimeInSeconds (static_cast<double> (*info.getTimeInSamples()) / processContext.sampleRate);
+]=]
+[=[
+        info.setTimeInSeconds (processContext.sampleRate > 0.0
+                                   ? static_cast<double> (*info.getTimeInSamples()) / processContext.sampleRate
+                                   : 0.0);
+]=])
+
+    _zabro_replace_once(text unmatched
+[=[
+        info.setEditOriginTime (info.getFrameRate().hasValue()
+]=]
+[=[
+        info.setEditOriginTime (info.getFrameRate().hasValue() && info.getFrameRate()->getEffectiveRate() > 0.0
+]=])
+
+    # The audio thread never waits for the callback lock.
+    _zabro_replace_once(text unmatched
+[=[
+            const ScopedLock sl (pluginInstance->getCallbackLock());
+
+            pluginInstance->setNonRealtime (data.processMode == Vst::kOffline);
+]=]
+[=[
+            const ScopedTryLock sl (pluginInstance->getCallbackLock());
+
+            if (! sl.isLocked())
+            {
+                buffer.clear();
+                return;
+            }
+
+            pluginInstance->setNonRealtime (data.processMode == Vst::kOffline);
+]=])
+
+    if(NOT unmatched STREQUAL "")
+        message(WARNING "${target}: JUCE's VST3 wrapper is used unchanged: ${original} differs from 7.0.5 "
+                        "(${unmatched}). Check that it still reads a damaged state, a host's NaN and the transport safely.")
+        return()
+    endif()
+
+    _zabro_compile_copy_instead(${target} "${wrapperUnit}" "${copy}" "${text}")
+endfunction()
