@@ -7,4 +7,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/build-windows.sh all
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows
+bash tests/support/with-own-display.sh ctest --preset windows

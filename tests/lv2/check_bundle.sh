@@ -40,7 +40,7 @@ for feature in \
     http://lv2plug.in/ns/ext/buf-size#boundedBlockLength \
     http://lv2plug.in/ns/ext/options#options \
     http://lv2plug.in/ns/ext/urid#map; do
-    sed -n '/Required Features:/,/Optional Features:/p' "$work/lv2info.out" | grep -q "$feature" \
+    sed -n '/Required Features:/,/Optional Features:/p' "$work/lv2info.out" | grep "$feature" >/dev/null \
         || fail "required feature $feature is not listed"
 done
 grep -q 'http://lv2plug.in/ns/ext/state#interface' "$work/lv2info.out" || fail "the state interface is not listed"

@@ -46,7 +46,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = osk-zabro ] || fail "package name is $(field Package)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture is $(field Architecture)"
 for dependency in libc6 libstdc++6 libfreetype6 libx11-6; do
-    field Depends | tr ',' '\n' | sed 's/(.*//; s/ //g' | grep -Fqx "$dependency" || fail "Depends lacks $dependency: $(field Depends)"
+    field Depends | tr ',' '\n' | sed 's/(.*//; s/ //g' | grep -Fx "$dependency" >/dev/null || fail "Depends lacks $dependency: $(field Depends)"
 done
 
 # Layout: nothing outside /usr, the programs and the shared files where
@@ -97,7 +97,7 @@ for program in osk-zabro zabro-render; do
     said=$(timeout 20 "$root/usr/bin/$program" --version)
     [ "$said" = "$program $(field Version)" ] || fail "$program --version says '$said', the package is $(field Version)"
 done
-"$root/usr/bin/zabro-render" --help | grep -q -- '--no-preroll' || fail "zabro-render --help failed"
+"$root/usr/bin/zabro-render" --help | grep -- '--no-preroll' >/dev/null || fail "zabro-render --help failed"
 "$root/usr/bin/zabro-render" --length 0.5 -o "$root/demo.wav" || fail "zabro-render could not render"
 [ -s "$root/demo.wav" ] || fail "zabro-render wrote no file"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives the Standalone app as a user would, on the X display it is given
-# (run it under xvfb-run): start it, find its window, click in it, close it.
+# (tests/support/with-own-display.sh gives it one): start it, find its
+# window, click in it, close it.
 #
 #   run_standalone.sh window <app> <zabro-jack-peak>
 #       no audio server and no sound card: the app starts, shows its editor
@@ -84,7 +85,7 @@ waitFor()
     return 1
 }
 
-[ -n "${DISPLAY:-}" ] || fail "no X display: run this under xvfb-run"
+[ -n "${DISPLAY:-}" ] || fail "no X display: run this under tests/support/with-own-display.sh"
 [ -x "$app" ] || fail "no app at $app"
 
 # A home of its own, so no saved audio settings or window position are read,

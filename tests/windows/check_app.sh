@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows app under Wine, on the X display it is given (ctest runs the
-# Windows tests under xvfb-run), playing into a silent sound card: it
+# Windows tests on a display of their own), playing into a silent sound card: it
 # starts, shows its window with the
 # 700 x 720 editor and the sequencer panel, takes a click on the KICK audition
 # button and on a kick step, plays and stops on the space bar, quits cleanly
@@ -43,7 +43,7 @@ waitFor()
     return 1
 }
 
-[ -n "${DISPLAY:-}" ] || fail "no X display: run this under xvfb-run"
+[ -n "${DISPLAY:-}" ] || fail "no X display: run this under tests/support/with-own-display.sh"
 [ -f "$app" ] || fail "no app at $app"
 
 # The app plays through Wine's ALSA driver (Wine's choice where no PulseAudio

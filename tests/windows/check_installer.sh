@@ -50,7 +50,7 @@ registry=$(wine reg query "$uninstallKey" 2>/dev/null | tr -d '\r')
 echo "$registry"
 for value in "DisplayName.*OSK ZABRO" "Publisher.*OSK Audio" "DisplayVersion.*[0-9]+\.[0-9]+\.[0-9]+" \
              "DisplayIcon.*zabro\.ico" "UninstallString.*Uninstall\.exe" "EstimatedSize.*0x[0-9a-f]+"; do
-    echo "$registry" | grep -Eq "$value" || fail "the uninstaller's registry entry lacks $value"
+    grep -Eq "$value" <<<"$registry" || fail "the uninstaller's registry entry lacks $value"
 done
 
 # The installed bundles, as a Windows host finds them.
@@ -75,6 +75,6 @@ listing=$(unzip -Z1 "$zip")
 for file in "OSK ZABRO.exe" zabro-render.exe LICENSE.txt README.txt patterns/rock-beat.zabropat \
             "VST3/OSK ZABRO.vst3/Contents/x86_64-win/OSK ZABRO.vst3" \
             "VST3/OSK ZABRO Multi.vst3/Contents/x86_64-win/OSK ZABRO Multi.vst3"; do
-    echo "$listing" | grep -qxF "$file" || fail "the zip lacks $file"
+    grep -qxF "$file" <<<"$listing" || fail "the zip lacks $file"
 done
 echo "PASS: installer $(du -h "$setup" | cut -f1), zip $(du -h "$zip" | cut -f1)"
