@@ -7,13 +7,14 @@
 # still held.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/stage-times.sh
 
 bash scripts/install-deps.sh
 
-cmake --preset asan
-cmake --build --preset asan
-ctest --preset asan
+timed "asan: configure" cmake --preset asan
+timed "asan: build" cmake --build --preset asan
+timed "asan: tests" ctest --preset asan
 
-cmake --preset tsan
-cmake --build --preset tsan --target Zabro_VST3 zabro_host_tests
-ctest --preset tsan
+timed "tsan: configure" cmake --preset tsan
+timed "tsan: build" cmake --build --preset tsan --target Zabro_VST3 zabro_host_tests
+timed "tsan: tests" ctest --preset tsan

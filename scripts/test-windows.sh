@@ -5,6 +5,7 @@
 # (scripts/test.sh does both).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/stage-times.sh
 
-bash scripts/build-windows.sh all
-bash tests/support/with-own-display.sh ctest --preset windows
+timed "windows: build" bash scripts/build-windows.sh all
+timed "windows: tests" bash tests/support/with-own-display.sh ctest --preset windows

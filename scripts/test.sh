@@ -4,9 +4,10 @@
 # Windows release and runs its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/stage-times.sh
 
-bash scripts/install-deps.sh test
-cmake --preset release
-cmake --build --preset release
-ctest --preset release
+timed "packages" bash scripts/install-deps.sh test
+timed "release: configure" cmake --preset release
+timed "release: build" cmake --build --preset release
+timed "release: tests" ctest --preset release
 bash scripts/test-windows.sh

@@ -1,4 +1,5 @@
 // Interposes the blocking pthread functions so that their calls can be counted.
+// A try-lock is not among them: it returns at once, taken or not.
 #include "RealtimeCallCounter.h"
 
 #include <dlfcn.h>
@@ -20,13 +21,6 @@ extern "C"
     {
         realtimeCalls::noteLock();
         static const auto real = next<int (*) (pthread_mutex_t*)> ("pthread_mutex_lock");
-        return real (mutex);
-    }
-
-    int pthread_mutex_trylock (pthread_mutex_t* mutex)
-    {
-        realtimeCalls::noteLock();
-        static const auto real = next<int (*) (pthread_mutex_t*)> ("pthread_mutex_trylock");
         return real (mutex);
     }
 
