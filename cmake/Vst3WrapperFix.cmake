@@ -24,6 +24,13 @@ include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 # an int that may not hold it. The copy ignores a value that is no finite
 # number and clamps the others to 0 to 1.
 #
+# The setup: a sample rate of 0, below it, NaN or far beyond any audio
+# interface's reached the engine's coefficients (divisions by 0, times no int
+# holds). The copy refuses rates outside 8 kHz to 768 kHz and negative block
+# sizes, and keeps the setup before. A process call that gave a count of buses
+# but no buses had them read from a null pointer; the copy refuses it. All
+# found by the VST3 processing fuzz target.
+#
 # The transport: the play head divided by the host's sample rate and frame
 # rate as they came; one of 0 gave infinite or undefined times. The copy
 # leaves those times at 0 and unset.
@@ -89,20 +96,25 @@ function(zabro_fix_vst3_wrapper target)
                 auto privateData = ValueTree::readFromData (data, StateGuard::consistentPrefixLength (data, static_cast<size_t> (sizeInBytes)));
 ]=])
 
-    # A host's normalised values: ignored when not finite, clamped otherwise.
+    # A host's normalised values: ignored when not finite, for every parameter
+    # of the controller (the MIDI controller ones are the SDK's, which clamp
+    # but keep a NaN), clamped for the program parameter as the others are.
     _zabro_replace_once(text unmatched
 [=[
-        bool setNormalized (Vst::ParamValue v) override
-        {
-            v = jlimit (0.0, 1.0, v);
+    tresult PLUGIN_API setComponentState (IBStream* stream) override
+    {
 ]=]
 [=[
-        bool setNormalized (Vst::ParamValue v) override
-        {
-            if (! std::isfinite (v))
-                return false;
+    tresult PLUGIN_API setParamNormalized (Vst::ParamID tag, Vst::ParamValue value) override
+    {
+        if (! std::isfinite (value))
+            return kResultFalse;
 
-            v = jlimit (0.0, 1.0, v);
+        return EditController::setParamNormalized (tag, value);
+    }
+
+    tresult PLUGIN_API setComponentState (IBStream* stream) override
+    {
 ]=])
 
     _zabro_replace_once(text unmatched
@@ -114,9 +126,6 @@ function(zabro_fix_vst3_wrapper target)
 [=[
         bool setNormalized (Vst::ParamValue v) override
         {
-            if (! std::isfinite (v))
-                return false;
-
             v = jlimit (0.0, 1.0, v);
             const auto programValue = getProgramValueFromNormalised (v);
 ]=])
@@ -156,6 +165,39 @@ function(zabro_fix_vst3_wrapper target)
 ]=]
 [=[
         info.setEditOriginTime (info.getFrameRate().hasValue() && info.getFrameRate()->getEffectiveRate() > 0.0
+]=])
+
+    # Sample rates that no audio interface runs at, and negative block sizes:
+    # refused, the setup before stays.
+    _zabro_replace_once(text unmatched
+[=[
+        if (canProcessSampleSize (newSetup.symbolicSampleSize) != kResultTrue)
+            return kResultFalse;
+]=]
+[=[
+        if (canProcessSampleSize (newSetup.symbolicSampleSize) != kResultTrue)
+            return kResultFalse;
+
+        if (! (newSetup.sampleRate >= 8000.0 && newSetup.sampleRate <= 768000.0) || newSetup.maxSamplesPerBlock < 0)
+            return kResultFalse;
+]=])
+
+    # Bus counts without the buses: no block.
+    _zabro_replace_once(text unmatched
+[=[
+        if (pluginInstance == nullptr)
+            return kResultFalse;
+
+        if ((processSetup.symbolicSampleSize == Vst::kSample64) != pluginInstance->isUsingDoublePrecision())
+]=]
+[=[
+        if (pluginInstance == nullptr)
+            return kResultFalse;
+
+        if ((data.numInputs > 0 && data.inputs == nullptr) || (data.numOutputs > 0 && data.outputs == nullptr))
+            return kInvalidArgument;
+
+        if ((processSetup.symbolicSampleSize == Vst::kSample64) != pluginInstance->isUsingDoublePrecision())
 ]=])
 
     # The audio thread never waits for the callback lock.

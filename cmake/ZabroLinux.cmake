@@ -26,14 +26,14 @@ set(ZABRO_EXAMPLE_PATTERNS_DIR "../share/osk-zabro/patterns")
 # the JACK library at run time.
 set(ZABRO_AUDIO_BACKENDS JUCE_JACK=1 JUCE_ALSA=1)
 
-include("${CMAKE_CURRENT_LIST_DIR}/Vst3ScratchBufferFix.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/Vst3CommonFix.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/Vst3WrapperFix.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/Lv2WrapperFix.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/Lv2AtomParserFix.cmake")
 
 # zabro_fix_framework_wrappers(<plug-in target>)
 function(zabro_fix_framework_wrappers target)
-    zabro_fix_vst3_scratch_buffer(${target}_VST3)
+    zabro_fix_vst3_common_header(${target}_VST3)
     zabro_fix_vst3_wrapper(${target}_VST3)
     zabro_fix_lv2_wrapper(${target}_LV2)
     zabro_fix_lv2_atom_parser(${target}_LV2)

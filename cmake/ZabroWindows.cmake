@@ -33,7 +33,7 @@ set(ZABRO_EXAMPLE_PATTERNS_DIR "patterns")
 # WASAPI and DirectSound; JUCE's ASIO support needs Steinberg's ASIO SDK.
 set(ZABRO_AUDIO_BACKENDS JUCE_WASAPI=1 JUCE_DIRECTSOUND=1 JUCE_ASIO=0)
 
-include("${CMAKE_CURRENT_LIST_DIR}/Vst3ScratchBufferFix.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/Vst3CommonFix.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/Vst3WrapperFix.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/Win32DisplayFix.cmake")
 
@@ -41,7 +41,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/Win32DisplayFix.cmake")
 # The window code is fixed where it is compiled: in the shared code of a
 # plug-in that links the framework's modules itself.
 function(zabro_fix_framework_wrappers target)
-    zabro_fix_vst3_scratch_buffer(${target}_VST3)
+    zabro_fix_vst3_common_header(${target}_VST3)
     zabro_fix_vst3_wrapper(${target}_VST3)
 
     get_target_property(libraries ${target} LINK_LIBRARIES)

@@ -116,12 +116,13 @@ void Saturator::processChunk (float* samples, int numSamples, Slot& slot) noexce
 
     lnCosh (inputs + 1, antiderivatives + 1, numSamples);
 
-    // The mean of tanh from the previous input to this one...
+    // The mean of tanh from the previous input to this one (a step of 0 is
+    // divided as 1: its quotient is replaced below like any nearly equal one)...
     int nearlyEqual = 0;
     for (int i = 0; i < numSamples; ++i)
     {
         const double step = inputs[i + 1] - inputs[i];
-        y[i] = (antiderivatives[i + 1] - antiderivatives[i]) / step;
+        y[i] = (antiderivatives[i + 1] - antiderivatives[i]) / (step != 0.0 ? step : 1.0);
         nearlyEqual += std::abs (step) < nearlyEqualInputs ? 1 : 0;
     }
 

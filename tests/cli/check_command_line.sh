@@ -139,10 +139,12 @@ refusals)
     ;;
 
 no-display)
-    # An X display number that no server has: no socket of that number.
-    display=99
+    # An X display number that no server has: no socket of that number. The
+    # tests' own displays are numbered from 99 up, so none of them takes it
+    # while this runs.
+    display=98
     while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-        display=$((display + 1))
+        display=$((display - 1))
     done
 
     # DISPLAY as set | what the message must name

@@ -1,6 +1,9 @@
 include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
 
-# zabro_fix_vst3_scratch_buffer(<target>)
+# zabro_fix_vst3_common_header(<target>)
+#
+# <target>'s copy of the VST3 wrapper is compiled against a copy of
+# juce_VST3Common.h that mends two faults.
 #
 # JUCE 7.0.5's VST3 wrapper renders every block into scratch channels sized to
 # the maximum block size the host announced in setupProcessing. A host that
@@ -10,10 +13,15 @@ include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
 # of such a block first (an allocation on the audio thread, made only for a
 # host that breaks its own announcement, instead of a heap overrun).
 #
+# A speaker arrangement from the host is turned into channel types through a
+# signed 64-bit BigInteger, which negates the speaker of the top bit (no VST3
+# speaker, but a host may send it) past what an int64 holds. The copy finds
+# the speaker's bit without it. Found by the VST3 processing fuzz target.
+#
 # A JUCE whose header no longer holds the faulty code is used as it is; the
 # host-level test of an over-long block tells whether that JUCE still needs a
 # fix.
-function(zabro_fix_vst3_scratch_buffer target)
+function(zabro_fix_vst3_common_header target)
     set(header "juce_audio_processors/format_types/juce_VST3Common.h")
     set(original "${JUCE_MODULES_DIR}/${header}")
     set(overrideRoot "${CMAKE_CURRENT_BINARY_DIR}/juce-overrides")
@@ -23,11 +31,13 @@ function(zabro_fix_vst3_scratch_buffer target)
 
     set(scratchMember "    auto* getNextChannelBuffer() { return buffer.getWritePointer (channelCounter++); }\n")
     set(mappedBufferStart "        scratchBuffer.clear();\n        channels.clear();\n")
+    set(speakerBit "    auto channelType = BigInteger (static_cast<int64> (type)).findNextSetBit (0);\n")
     string(FIND "${text}" "${scratchMember}" scratchAt)
     string(FIND "${text}" "${mappedBufferStart}" mappedAt)
+    string(FIND "${text}" "${speakerBit}" speakerAt)
 
-    if(scratchAt EQUAL -1 OR mappedAt EQUAL -1)
-        message(STATUS "JUCE's VST3 scratch buffer is used unchanged (${original} differs from 7.0.5)")
+    if(scratchAt EQUAL -1 OR mappedAt EQUAL -1 OR speakerAt EQUAL -1)
+        message(STATUS "JUCE's juce_VST3Common.h is used unchanged (${original} differs from 7.0.5)")
         return()
     endif()
 
@@ -36,6 +46,10 @@ function(zabro_fix_vst3_scratch_buffer target)
         text "${text}")
     string(REPLACE "${mappedBufferStart}"
         "        scratchBuffer.ensureLength ((int) data.numSamples);\n${mappedBufferStart}"
+        text "${text}")
+
+    string(REPLACE "${speakerBit}"
+        "    auto channelType = -1;\n\n    for (int bit = 0; bit < 64 && channelType < 0; ++bit)\n        if (((static_cast<uint64> (type) >> bit) & 1) != 0)\n            channelType = bit;\n"
         text "${text}")
 
     zabro_write_if_changed("${overrideRoot}/${header}" "${text}")
