@@ -39,7 +39,9 @@ function(zabro_fix_win32_display_enumeration target)
 
     set_source_files_properties("${unit}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE "${overrideDir}/juce_gui_basics.cpp")
+    # A module unit sets up its own macros before the framework's headers: no
+    # precompiled header is put in front of it.
     set_source_files_properties("${overrideDir}/juce_gui_basics.cpp" TARGET_DIRECTORY ${target}
-        PROPERTIES INCLUDE_DIRECTORIES "${moduleDir}")
+        PROPERTIES INCLUDE_DIRECTORIES "${moduleDir}" SKIP_PRECOMPILE_HEADERS ON)
     message(STATUS "${target}: JUCE 7.0.5's Windows window code compiled with its display adapters listed only through a factory it has")
 endfunction()
