@@ -48,15 +48,17 @@ namespace
     struct Plugin
     {
         Vst3Module module;
-        int numOutputBuses;
+        int numOutputBuses = 0;
         std::vector<Vst::ParamID> parameterIds;
 
-        Plugin (const char* binary, int outputBuses) : module (binary), numOutputBuses (outputBuses)
+        explicit Plugin (const char* binary) : module (binary)
         {
             if (! module.isLoaded())
                 return;
 
             const auto instance = module.createConnectedPair();
+            if (instance.component != nullptr)
+                numOutputBuses = instance.component->getBusCount (Vst::kAudio, Vst::kOutput);
             if (instance.controller != nullptr)
                 for (int32 i = 0; i < instance.controller->getParameterCount(); ++i)
                     if (Vst::ParameterInfo info {}; instance.controller->getParameterInfo (i, info) == kResultOk)
@@ -67,8 +69,8 @@ namespace
     // Never unloaded: the plug-ins' message threads run until the process ends.
     Plugin& loadedPlugin (bool multi)
     {
-        static auto* zabro = new Plugin (ZABRO_VST3_BINARY, 1);
-        static auto* zabroMulti = new Plugin (ZABRO_MULTI_VST3_BINARY, 8);
+        static auto* zabro = new Plugin (ZABRO_VST3_BINARY);
+        static auto* zabroMulti = new Plugin (ZABRO_MULTI_VST3_BINARY);
         return multi ? *zabroMulti : *zabro;
     }
 
@@ -480,6 +482,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     {
         fuzzRequire (loadedPlugin (multi).module.isLoaded(), "the VST3 module loads and makes its factory");
         fuzzRequire (! loadedPlugin (multi).parameterIds.empty(), "the controller lists its parameters");
+        fuzzRequire (loadedPlugin (multi).numOutputBuses > 0, "the component has audio outputs");
     }
     return 0;
 }
