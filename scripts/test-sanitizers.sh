@@ -16,5 +16,5 @@ timed "asan: build" cmake --build --preset asan
 timed "asan: tests" ctest --preset asan
 
 timed "tsan: configure" cmake --preset tsan
-timed "tsan: build" cmake --build --preset tsan --target Zabro_VST3 zabro_host_tests
+timed "tsan: build" cmake --build --preset tsan --target Zabro_VST3 zabro_host_tests zabro_race_tests
 timed "tsan: tests" ctest --preset tsan

@@ -3,7 +3,8 @@
 // input is a script of host actions:
 //   - a run() with an atom sequence of MIDI events of any length, patch:Set
 //     and patch:Get objects and time positions whose properties may have the
-//     wrong type, an unknown URID or a size that lies, and raw atoms;
+//     wrong type, an unknown URID or a size that lies, whole time positions
+//     of any numeric values (the sequencer follows them), and raw atoms;
 //   - a state restore whose values may have the wrong type, size or content;
 //   - a state save, which must give a value-tree in base64 text;
 //   - new values on the free-wheeling and enabled control ports.
@@ -80,7 +81,8 @@ namespace
                        patchValue = uris.map (LV2_PATCH__value), timePosition = uris.map (LV2_TIME__Position),
                        timeFrame = uris.map (LV2_TIME__frame), timeSpeed = uris.map (LV2_TIME__speed),
                        timeBar = uris.map (LV2_TIME__bar), timeBeatsPerMinute = uris.map (LV2_TIME__beatsPerMinute),
-                       timeBeatsPerBar = uris.map (LV2_TIME__beatsPerBar),
+                       timeBeatsPerBar = uris.map (LV2_TIME__beatsPerBar), timeBeat = uris.map (LV2_TIME__beat),
+                       timeBeatUnit = uris.map (LV2_TIME__beatUnit),
                        pluginUri = uris.map (ZABRO_LV2_URI), maxBlockLengthOption = uris.map (LV2_BUF_SIZE__maxBlockLength),
                        stateKey = uris.map (ZABRO_LV2_URI ":StateString"), programKey = uris.map (ZABRO_LV2_URI ":Program");
     };
@@ -194,6 +196,34 @@ namespace
         }
     }
 
+    // A whole time:Position as hosts send one when the transport changes:
+    // each property the plug-in reads there or not, of a numeric type the
+    // bytes choose, with any value.
+    void appendTimePosition (SequenceWriter& writer, FuzzInput& input, const PluginDescription& d)
+    {
+        const LV2_URID keys[] { d.timeFrame, d.timeSpeed, d.timeBar, d.timeBeat, d.timeBeatUnit,
+                                d.timeBeatsPerBar, d.timeBeatsPerMinute };
+        const LV2_URID numericTypes[] { d.atomFloat, d.atomDouble, d.atomInt, d.atomLong };
+
+        writer.appendValue (LV2_Atom_Object_Body { 0, d.timePosition });
+        const auto present = input.take<std::uint8_t>();
+        for (std::size_t i = 0; i < std::size (keys); ++i)
+        {
+            if ((present & (1u << i)) == 0)
+                continue;
+
+            writer.appendValue (keys[i]);
+            writer.appendValue (std::uint32_t { 0 });  // the context
+            const auto type = numericTypes[input.take<std::uint8_t>() % std::size (numericTypes)];
+            const auto size = type == d.atomDouble || type == d.atomLong ? 8u : 4u;
+            writer.appendValue (LV2_Atom { size, type });
+            if (size == 8u)
+                writer.appendValue (input.take<std::uint64_t>());
+            else
+                writer.appendValue (std::uint64_t { input.take<std::uint32_t>() });  // the value, padded
+        }
+    }
+
     void appendEvent (SequenceWriter& writer, FuzzInput& input, const PluginDescription& d, std::int64_t frames)
     {
         const auto kind = input.take<std::uint8_t>();
@@ -209,7 +239,13 @@ namespace
             }
             case 1: writer.beginEvent (frames, d.atomObject); appendObject (writer, input, d, d.patchSet); break;
             case 2: writer.beginEvent (frames, d.atomObject); appendObject (writer, input, d, d.patchGet); break;
-            case 3: writer.beginEvent (frames, d.atomBlank); appendObject (writer, input, d, d.timePosition); break;
+            case 3:
+                writer.beginEvent (frames, d.atomBlank);
+                if ((kind & 0x80) != 0)
+                    appendTimePosition (writer, input, d);
+                else
+                    appendObject (writer, input, d, d.timePosition);
+                break;
             case 4: writer.beginEvent (frames, d.atomObject); appendObject (writer, input, d, input.take<std::uint32_t>()); break;
             default:
             {

@@ -25,6 +25,15 @@ namespace
             object->release();
         object = nullptr;
     }
+
+    // Terminates a plug-in object and lets it go.
+    template <typename PluginBase>
+    void end (PluginBase*& object)
+    {
+        if (object != nullptr)
+            object->terminate();
+        release (object);
+    }
 }
 
 Vst3Module::Vst3Module (const char* binaryPath)
@@ -108,7 +117,8 @@ Vst3Module::Instance::Instance (Instance&& other) noexcept
     : component (std::exchange (other.component, nullptr)),
       controller (std::exchange (other.controller, nullptr)),
       componentPoint (std::exchange (other.componentPoint, nullptr)),
-      controllerPoint (std::exchange (other.controllerPoint, nullptr))
+      controllerPoint (std::exchange (other.controllerPoint, nullptr)),
+      componentEndsFirst (other.componentEndsFirst)
 {
 }
 
@@ -123,11 +133,8 @@ Vst3Module::Instance::~Instance()
     release (componentPoint);
     release (controllerPoint);
 
-    if (controller != nullptr)
-        controller->terminate();
-    if (component != nullptr)
-        component->terminate();
-
-    release (controller);
-    release (component);
+    if (componentEndsFirst)
+        end (component);
+    end (controller);
+    end (component);
 }

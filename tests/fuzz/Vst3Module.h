@@ -22,6 +22,9 @@ public:
         Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
         Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
 
+        // Hosts differ in which of the two they terminate and release first.
+        bool componentEndsFirst = false;
+
         bool isComplete() const noexcept { return componentPoint != nullptr && controllerPoint != nullptr; }
 
         Instance() = default;

@@ -8,6 +8,7 @@
 #pragma GCC diagnostic pop
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
 #include <lv2/patch/patch.h>
 #include <lv2/presets/presets.h>
 #include <lv2/resize-port/resize-port.h>
@@ -16,6 +17,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace
@@ -42,7 +44,7 @@ LilvHost::LilvHost (const std::string& bundlePath, const std::string& uri, std::
 {
     ids = { map (LV2_ATOM__Sequence), map (LV2_ATOM__Chunk), map (LV2_ATOM__Object), map (LV2_ATOM__URID),
             map (LV2_ATOM__Float), map (LV2_PATCH__Get), map (LV2_PATCH__Set), map (LV2_PATCH__property),
-            map (LV2_PATCH__value) };
+            map (LV2_PATCH__value), map (LV2_MIDI__MidiEvent) };
 
     world = lilv_world_new();
     const auto bundle = owned (lilv_new_file_uri (world, nullptr, (bundlePath + "/").c_str()));
@@ -167,6 +169,11 @@ void LilvHost::sendPatchSet (const std::string& property, float value)
     pending.push_back ({ false, map (property), value });
 }
 
+void LilvHost::sendNoteOn (std::uint8_t key, std::uint8_t velocity)
+{
+    pendingNotes.push_back ({ 0x90, key, velocity });
+}
+
 LilvHost::Output LilvHost::run()
 {
     writeInput();
@@ -210,8 +217,31 @@ void LilvHost::writeInput()
         lv2_atom_forge_pop (&forge, &object);
     }
 
+    for (const auto& note : pendingNotes)
+    {
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_atom (&forge, static_cast<std::uint32_t> (note.size()), ids.midiEvent);
+        lv2_atom_forge_write (&forge, note.data(), static_cast<std::uint32_t> (note.size()));
+    }
+
     lv2_atom_forge_pop (&forge, &sequence);
     pending.clear();
+    pendingNotes.clear();
+}
+
+bool LilvHost::audioIsFinite() const
+{
+    return std::all_of (audioBuffers.begin(), audioBuffers.end(), [] (const std::vector<float>& buffer)
+                        { return std::all_of (buffer.begin(), buffer.end(), [] (float sample) { return std::isfinite (sample); }); });
+}
+
+std::string LilvHost::libraryPath() const
+{
+    const auto* uri = lilv_node_as_uri (lilv_plugin_get_library_uri (plugin));
+    char* path = lilv_file_uri_parse (uri, nullptr);
+    const std::string result = path != nullptr ? path : "";
+    lilv_free (path);
+    return result;
 }
 
 LilvHost::Output LilvHost::readOutput() const
@@ -316,6 +346,7 @@ std::map<std::string, LilvHost::State> LilvHost::presets()
 
 LV2_URID LilvHost::map (const std::string& uri)
 {
+    const std::lock_guard<std::mutex> lock (urisLock);
     const auto found = std::find (uris.begin(), uris.end(), uri);
     if (found != uris.end())
         return static_cast<LV2_URID> (found - uris.begin());
@@ -326,6 +357,7 @@ LV2_URID LilvHost::map (const std::string& uri)
 
 std::string LilvHost::unmap (LV2_URID urid) const
 {
+    const std::lock_guard<std::mutex> lock (urisLock);
     return urid < uris.size() ? uris[urid] : std::string();
 }
 

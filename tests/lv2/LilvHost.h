@@ -5,8 +5,10 @@
 #include <lv2/urid/urid.h>
 
 #include <cstdint>
+#include <array>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +16,8 @@
 // One instance of an LV2 plug-in in a small host written on lilv alone,
 // as a host that speaks the LV2 protocol itself runs it: it offers urid:map,
 // options and boundedBlockLength, connects every port, writes patch messages
-// into the atom input and reads the patch:Set reports from the atom output.
+// and notes into the atom input and reads the patch:Set reports from the atom
+// output. Its urid:map may be called from any thread.
 class LilvHost
 {
 public:
@@ -60,9 +63,17 @@ public:
     // Messages that go into the atom input of the next run().
     void sendPatchGet (const std::optional<std::string>& property = std::nullopt);
     void sendPatchSet (const std::string& property, float value);
+    void sendNoteOn (std::uint8_t key, std::uint8_t velocity);
 
-    // Runs one block of silence with the messages sent since the last run.
+    // Runs one block with the messages and notes sent since the last run.
     Output run();
+    // Whether every sample of the last block's audio outputs is finite.
+    bool audioIsFinite() const;
+
+    // What a plug-in UI that reaches into its instance needs of the host.
+    LV2_Handle handle() const { return lilv_instance_get_handle (instance); }
+    LV2_URID_Map* uridMap() { return &mapFeature; }
+    std::string libraryPath() const;
 
     // The plug-in's state as a host saves it, and restoring such a state (or
     // a preset's) through the plug-in's state:interface. A state refers to
@@ -93,6 +104,7 @@ private:
     static const void* portValueCallback (const char* symbol, void* userData, std::uint32_t* size, std::uint32_t* type);
     static void setPortValueCallback (const char* symbol, void* userData, const void* value, std::uint32_t size, std::uint32_t type);
 
+    mutable std::mutex urisLock;
     std::vector<std::string> uris { "" };  // index 0 is no URID
     LV2_URID_Map mapFeature { this, mapCallback };
 
@@ -102,7 +114,7 @@ private:
 
     struct Urids
     {
-        LV2_URID sequence, chunk, object, urid, floatType, patchGet, patchSet, patchProperty, patchValue;
+        LV2_URID sequence, chunk, object, urid, floatType, patchGet, patchSet, patchProperty, patchValue, midiEvent;
     };
     Urids ids {};
 
@@ -116,5 +128,6 @@ private:
     std::vector<std::uint64_t> atomInput, atomOutput;  // 8-byte aligned
     std::uint32_t atomOutputCapacity;
     std::vector<Message> pending;
+    std::vector<std::array<std::uint8_t, 3>> pendingNotes;
     std::vector<Property> declaredProperties;
 };
