@@ -35,6 +35,12 @@ include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 # rate as they came; one of 0 gave infinite or undefined times. The copy
 # leaves those times at 0 and unset.
 #
+# Destruction: the component drops its processor holding the message
+# manager's lock, the controller did not. A host that ends the component
+# first left the controller's reference the last, and the processor was
+# destroyed while its timers could fire on the plug-in's message thread (the
+# race mended in the LV2 wrapper too). The copy takes the lock there as well.
+#
 # The audio thread: the wrapper locked the processor's callback lock around
 # each block, which the audio thread must never wait for. The copy only tries
 # it; while another thread holds it (suspending the processor) the block is
@@ -217,6 +223,27 @@ function(zabro_fix_vst3_wrapper target)
             }
 
             pluginInstance->setNonRealtime (data.processMode == Vst::kOffline);
+]=])
+
+    # The controller's reference to the processor may be the last one (the
+    # host ended the component first): dropped holding the message manager's
+    # lock, as the component drops its own, so that no timer of the processor
+    # runs on the plug-in's message thread while it is destroyed.
+    _zabro_replace_once(text unmatched
+[=[
+        if (auto* pluginInstance = getPluginInstance())
+            pluginInstance->removeListener (this);
+
+        audioProcessor = nullptr;
+]=]
+[=[
+        if (auto* pluginInstance = getPluginInstance())
+            pluginInstance->removeListener (this);
+
+       #if JUCE_LINUX || JUCE_BSD
+        const MessageManagerLock lockWhileProcessorMayBeDestroyed;
+       #endif
+        audioProcessor = nullptr;
 ]=])
 
     if(NOT unmatched STREQUAL "")
