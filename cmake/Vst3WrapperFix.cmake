@@ -37,9 +37,11 @@ include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 #
 # Destruction: the component drops its processor holding the message
 # manager's lock, the controller did not. A host that ends the component
-# first left the controller's reference the last, and the processor was
-# destroyed while its timers could fire on the plug-in's message thread (the
-# race mended in the LV2 wrapper too). The copy takes the lock there as well.
+# first leaves the controller's reference the last, and the processor was
+# destroyed while its timers could fire on the plug-in's message thread, kept
+# running by any other instance (the race mended in the LV2 wrapper too). The
+# copy takes the lock there as well, and keeps the message thread running
+# while the controller lives, as the component does.
 #
 # The audio thread: the wrapper locked the processor's callback lock around
 # each block, which the audio thread must never wait for. The copy only tries
@@ -228,7 +230,24 @@ function(zabro_fix_vst3_wrapper target)
     # The controller's reference to the processor may be the last one (the
     # host ended the component first): dropped holding the message manager's
     # lock, as the component drops its own, so that no timer of the processor
-    # runs on the plug-in's message thread while it is destroyed.
+    # runs on the plug-in's message thread while it is destroyed. The
+    # controller keeps the framework and the message thread running for as
+    # long as it lives, as the component does: without them nothing would
+    # ever grant the lock.
+    _zabro_replace_once(text unmatched
+[=[
+    //==============================================================================
+    VSTComSmartPtr<JuceAudioProcessor> audioProcessor;
+]=]
+[=[
+    //==============================================================================
+   #if JUCE_LINUX || JUCE_BSD
+    ScopedJuceInitialiser_GUI libraryInitialiser;
+    SharedResourcePointer<MessageThread> messageThread;
+   #endif
+    VSTComSmartPtr<JuceAudioProcessor> audioProcessor;
+]=])
+
     _zabro_replace_once(text unmatched
 [=[
         if (auto* pluginInstance = getPluginInstance())

@@ -251,6 +251,10 @@ TEST_P (Vst3WrapperRaces, InstancesComeAndGoWhileTheyWork)
     ASSERT_TRUE (module.isLoaded());
     const ParentWindow window (editorWidth, editorHeight);
     ASSERT_TRUE (window.isOpen());
+    // Another instance in the session keeps the plug-in's message thread
+    // running while each instance of the cycles goes.
+    const auto neighbour = module.createConnectedPair();
+    ASSERT_TRUE (neighbour.isComplete());
 
     long blocks = 0;
     for (int cycle = 0; cycle < cycles; ++cycle)
