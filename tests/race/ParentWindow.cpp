@@ -1,40 +1,14 @@
 #include "ParentWindow.h"
 
+#include "HostPlatform.h"
+
 #include <X11/Xlib.h>
-
-#include <atomic>
-
-namespace
-{
-    std::atomic<int> unexpectedErrors { 0 };
-
-    int countError (Display*, XErrorEvent* event)
-    {
-        if (event->error_code != BadAtom)
-            ++unexpectedErrors;
-        return 0;
-    }
-
-    void prepareXlib()
-    {
-        static const bool prepared = []
-        {
-            XInitThreads();
-            XSetErrorHandler (countError);
-            return true;
-        }();
-        (void) prepared;
-    }
-}
-
-int ParentWindow::unexpectedErrorCount()
-{
-    return unexpectedErrors.load();
-}
 
 ParentWindow::ParentWindow (int width, int height)
 {
-    prepareXlib();
+    static const bool displayPrepared = (prepareDisplayForHosting(), true);
+    (void) displayPrepared;
+
     auto* connection = XOpenDisplay (nullptr);
     if (connection == nullptr)
         return;

@@ -2,17 +2,13 @@
 
 // A top-level X window of the host's, for a plug-in's editor to embed itself
 // in. The plug-in draws through a display connection of its own. The first
-// window sets Xlib up for threads, as hosts that embed editors do, and counts
-// X errors instead of ending the process.
+// window prepares the display as the JUCE test host does (HostPlatform.h):
+// Xlib set up for threads, and X errors counted instead of ending the process.
 class ParentWindow
 {
 public:
     ParentWindow (int width, int height);
     ~ParentWindow();
-
-    // Without a window manager, JUCE asks for window-manager atoms that were
-    // never created and gets BadAtom back; any other error is a real one.
-    static int unexpectedErrorCount();
 
     bool isOpen() const noexcept { return window != 0; }
     unsigned long id() const noexcept { return window; }

@@ -7,6 +7,7 @@
 // ThreadSanitizer this shows races between the wrappers' threads; elsewhere
 // it checks that nothing crashes, hangs or goes non-finite.
 
+#include "HostPlatform.h"
 #include "LilvHost.h"
 #include "MemoryBStream.h"
 #include "ParentWindow.h"
@@ -306,7 +307,7 @@ TEST_P (Vst3WrapperRaces, InstancesComeAndGoWhileTheyWork)
         processor->release();
     }
 
-    EXPECT_EQ (ParentWindow::unexpectedErrorCount(), 0);
+    EXPECT_EQ (unexpectedDisplayErrorCount(), 0);
     std::printf ("%s: %d instances, %ld blocks\n", GetParam().name, cycles, blocks);
 }
 
@@ -434,7 +435,7 @@ TEST_P (Lv2WrapperRaces, InstancesComeAndGoWhileTheyWork)
         blocks += audio.blocksRendered();
     }
 
-    EXPECT_EQ (ParentWindow::unexpectedErrorCount(), 0);
+    EXPECT_EQ (unexpectedDisplayErrorCount(), 0);
     std::printf ("%s: %d instances, %ld blocks\n", GetParam().name, cycles, blocks);
 }
 
