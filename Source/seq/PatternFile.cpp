@@ -216,6 +216,11 @@ namespace PatternFile
 
     ReadResult fromText (const juce::String& text)
     {
+        // Text from a saved state or a settings file may hold bytes that are
+        // no UTF-8; reading such text a character at a time runs past its end.
+        if (! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), static_cast<int> (text.getNumBytesAsUTF8())))
+            return { std::nullopt, "not an OSK ZABRO pattern file (not UTF-8 text)" };
+
         const auto shape = shapeOf (text);
         if (shape.deepest > maximumNesting)
             return { std::nullopt, "not an OSK ZABRO pattern file (nested too deeply)" };

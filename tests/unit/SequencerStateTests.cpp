@@ -52,6 +52,13 @@ namespace
         set.patterns[3].steps[Drum::kick][0] = Step::on;
         return PatternFile::toText (set);
     }
+
+    // Text as a damaged state can carry it: bytes taken as they are, UTF-8 or not.
+    juce::String withBytesAtTheEnd (const juce::String& text, const char* bytes)
+    {
+        const auto raw = text.toStdString() + bytes;
+        return juce::String (juce::CharPointer_UTF8 (raw.data()), juce::CharPointer_UTF8 (raw.data() + raw.size()));
+    }
 }
 
 TEST (SequencerState, AFreshInstanceSavesItsParametersOnly)
@@ -121,6 +128,7 @@ TEST (SequencerState, ADamagedChildIsIgnoredWhole)
     const auto good = examplePatterns();
     const std::pair<const char*, juce::ValueTree> damaged[] {
         { "unreadable patterns", sequencerChild (good.dropLastCharacters (30), 1, 1, 1) },
+        { "patterns ending in half a character", sequencerChild (withBytesAtTheEnd (good, "\xf0"), 1, 1, 1) },
         { "patterns not text", sequencerChild (42, 1, 1, 1) },
         { "no patterns", sequencerChild (none, 1, 1, 1) },
         { "pattern 8", sequencerChild (good, 8, 1, 1) },
