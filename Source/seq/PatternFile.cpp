@@ -1,5 +1,7 @@
 #include "PatternFile.h"
 
+#include <cstring>
+
 namespace
 {
     using Step = PatternBank::Step;
@@ -218,7 +220,8 @@ namespace PatternFile
     {
         // Text from a saved state or a settings file may hold bytes that are
         // no UTF-8; reading such text a character at a time runs past its end.
-        if (! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), static_cast<int> (text.getNumBytesAsUTF8())))
+        const auto* bytes = text.toRawUTF8();
+        if (! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (std::strlen (bytes))))
             return { std::nullopt, "not an OSK ZABRO pattern file (not UTF-8 text)" };
 
         const auto shape = shapeOf (text);

@@ -52,13 +52,6 @@ namespace
         set.patterns[3].steps[Drum::kick][0] = Step::on;
         return PatternFile::toText (set);
     }
-
-    // Text as a damaged state can carry it: bytes taken as they are, UTF-8 or not.
-    juce::String withBytesAtTheEnd (const juce::String& text, const char* bytes)
-    {
-        const auto raw = text.toStdString() + bytes;
-        return juce::String (juce::CharPointer_UTF8 (raw.data()), juce::CharPointer_UTF8 (raw.data() + raw.size()));
-    }
 }
 
 TEST (SequencerState, AFreshInstanceSavesItsParametersOnly)
@@ -128,7 +121,6 @@ TEST (SequencerState, ADamagedChildIsIgnoredWhole)
     const auto good = examplePatterns();
     const std::pair<const char*, juce::ValueTree> damaged[] {
         { "unreadable patterns", sequencerChild (good.dropLastCharacters (30), 1, 1, 1) },
-        { "patterns ending in half a character", sequencerChild (withBytesAtTheEnd (good, "\xf0"), 1, 1, 1) },
         { "patterns not text", sequencerChild (42, 1, 1, 1) },
         { "no patterns", sequencerChild (none, 1, 1, 1) },
         { "pattern 8", sequencerChild (good, 8, 1, 1) },
@@ -152,6 +144,25 @@ TEST (SequencerState, ADamagedChildIsIgnoredWhole)
         EXPECT_TRUE (processor.getDrumMachine().isFresh());
         EXPECT_EQ (savedTree (processor).getNumChildren(), 23);
     }
+}
+
+// Patterns whose text ends in half a UTF-8 character, which only damaged
+// bytes carry (the framework writes text as UTF-8), are ignored before any
+// of the text is read.
+TEST (SequencerState, PatternsThatAreNoUtf8AreIgnored)
+{
+    ZabroProcessor edited;
+    editTheDrumMachine (edited.getDrumMachine());
+    const auto block = savedState (edited);
+    std::string bytes (static_cast<const char*> (block.getData()), block.getSize());
+
+    const auto textEnd = bytes.rfind ("}\n");
+    ASSERT_NE (textEnd, std::string::npos);
+    bytes[textEnd + 1] = '\xf0';
+
+    ZabroProcessor processor;
+    restoreState (processor, juce::MemoryBlock (bytes.data(), bytes.size()));
+    EXPECT_TRUE (processor.getDrumMachine().isFresh());
 }
 
 // An edit made in the panel marks the host's project as modified.
