@@ -10,15 +10,6 @@ using namespace Steinberg;
 namespace
 {
     template <typename Interface>
-    Interface* queryFrom (FUnknown* object, const TUID iid)
-    {
-        void* result = nullptr;
-        if (object == nullptr || object->queryInterface (iid, &result) != kResultOk)
-            return nullptr;
-        return static_cast<Interface*> (result);
-    }
-
-    template <typename Interface>
     void release (Interface*& object)
     {
         if (object != nullptr)

@@ -2,6 +2,17 @@
 
 #include "Vst3Interfaces.h"
 
+// An interface of a plug-in object, with a reference the caller releases;
+// nullptr when the object is missing or does not offer it.
+template <typename Interface>
+Interface* queryFrom (Steinberg::FUnknown* object, const Steinberg::TUID iid)
+{
+    void* result = nullptr;
+    if (object == nullptr || object->queryInterface (iid, &result) != Steinberg::kResultOk)
+        return nullptr;
+    return static_cast<Interface*> (result);
+}
+
 // A built VST3 plug-in's binary, opened as a host opens it: dlopen, then
 // ModuleEntry, then GetPluginFactory. It makes instances of the plug-in's
 // component and controller, connected to each other.

@@ -97,13 +97,6 @@ namespace
     };
 
     //==========================================================================
-    template <typename Interface>
-    Interface* queryFrom (FUnknown* object, const TUID iid)
-    {
-        void* result = nullptr;
-        return object != nullptr && object->queryInterface (iid, &result) == kResultOk ? static_cast<Interface*> (result) : nullptr;
-    }
-
     std::vector<Vst::ParamID> automatableParameters (Vst::IEditController& controller)
     {
         std::vector<Vst::ParamID> ids;
