@@ -6,12 +6,16 @@ include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
 # juce_VST3Common.h that mends two faults.
 #
 # JUCE 7.0.5's VST3 wrapper renders every block into scratch channels sized to
-# the maximum block size the host announced in setupProcessing. A host that
-# then sends a longer block makes the plug-in write, and the wrapper copy back,
-# past the end of those channels. <target>'s copy of the wrapper is compiled
-# against a copy of juce_VST3Common.h whose scratch channels grow to the length
-# of such a block first (an allocation on the audio thread, made only for a
-# host that breaks its own announcement, instead of a heap overrun).
+# the maximum block size the host announced in setupProcessing, as many as the
+# buses had then. A host that then sends a longer block makes the plug-in
+# write, and the wrapper copy back, past the end of those channels; a host
+# that changes the bus arrangement without activating the plug-in again gets
+# channels past the last scratch channel (null or beyond the channel array).
+# <target>'s copy of the wrapper is compiled against a copy of
+# juce_VST3Common.h whose scratch buffer first grows to the length of such a
+# block and to the channels the buses use (an allocation on the audio thread,
+# made only for a host that breaks its own announcement, instead of a heap
+# overrun). The second was found by the VST3 processing fuzz target.
 #
 # A speaker arrangement from the host is turned into channel types through a
 # signed 64-bit BigInteger, which negates the speaker of the top bit (no VST3
@@ -42,10 +46,10 @@ function(zabro_fix_vst3_common_header target)
     endif()
 
     string(REPLACE "${scratchMember}"
-        "${scratchMember}\n    void ensureLength (int numSamples)\n    {\n        if (numSamples > buffer.getNumSamples())\n            buffer.setSize (buffer.getNumChannels(), numSamples);\n    }\n"
+        "${scratchMember}\n    void ensureSize (int numChannels, int numSamples)\n    {\n        if (numChannels > buffer.getNumChannels() || numSamples > buffer.getNumSamples())\n            buffer.setSize (jmax (numChannels, buffer.getNumChannels()), jmax (numSamples, buffer.getNumSamples()));\n    }\n"
         text "${text}")
     string(REPLACE "${mappedBufferStart}"
-        "        scratchBuffer.ensureLength ((int) data.numSamples);\n${mappedBufferStart}"
+        "        scratchBuffer.ensureSize (countUsedClientChannels (inputMap, outputMap), (int) data.numSamples);\n${mappedBufferStart}"
         text "${text}")
 
     string(REPLACE "${speakerBit}"
