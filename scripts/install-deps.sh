@@ -11,7 +11,7 @@
 set -euo pipefail
 
 build_packages=(
-    build-essential cmake pkg-config ccache
+    build-essential cmake ninja-build pkg-config ccache
     juce-modules-source
     libasound2-dev libjack-jackd2-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
@@ -36,7 +36,7 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # MinGW-w64 (posix threads), Debian's source packages of the libraries it has
 # no Windows build of (dpkg-source), Wine, NSIS, and the installer's icon.
 windows_packages=(
-    cmake ccache juce-modules-source dpkg-dev googletest
+    cmake ninja-build ccache juce-modules-source dpkg-dev googletest
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
     wine wine64 xvfb xauth xdotool unzip
     nsis librsvg2-bin icoutils zip

@@ -7,5 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stage-times.sh
 
-timed "windows: build" bash scripts/build-windows.sh all
+# What the Wine tests run: the release and the host-level tests (not the benchmark).
+timed "windows: build" bash scripts/build-windows.sh Zabro_VST3 ZabroMulti_VST3 Zabro_Standalone zabro-render zabro_host_tests
 timed "windows: tests" bash tests/support/with-own-display.sh ctest --preset windows
