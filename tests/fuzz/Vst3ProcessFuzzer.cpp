@@ -377,15 +377,24 @@ namespace
                     event.data.type = Vst::DataEvent::kMidiSysEx;
                     event.data.size = static_cast<uint32> (input.takeInRange (0, static_cast<int> (sysExBytes.size())));
                     event.data.bytes = sysExBytes.data();
+                    // A host's broken SysEx that can be told: no bytes, or a
+                    // size past what an int holds.
+                    if (kind >= 128 && (input.take<std::uint8_t>() & 1) != 0)
+                        event.data.bytes = nullptr;
+                    else if (kind >= 128)
+                        event.data.size |= 0x80000000u;
                     return true;
                 case 8:
                     event.type = Vst::Event::kLegacyMIDICCOutEvent;
                     event.midiCCOut = { input.take<uint8>(), input.take<int8>(), input.take<int8>(), input.take<int8>() };
                     return false;
                 default:
-                    // The kinds the plug-in has no use for, and ones no host sends.
+                    // The kinds the plug-in has no use for, and ones no host
+                    // sends. Not a data event: its bytes would be the scale's.
                     event.type = input.take<std::uint8_t>() < 128 ? static_cast<uint16> (input.takeInRange (4, 7))
                                                                   : input.take<uint16>();
+                    if (event.type == Vst::Event::kDataEvent)
+                        event.type = Vst::Event::kScaleEvent;
                     event.scale = { pitch, channel, 0, noText.data() };
                     return false;
             }
