@@ -20,6 +20,13 @@ stopServer()
 }
 trap stopServer EXIT
 
+# Whether a client can open the display: once, in CI, a server that had said
+# it was ready took no client; such a server is passed over.
+takesClients()
+{
+    DISPLAY=$1 xdotool getdisplaygeometry >/dev/null 2>&1
+}
+
 mkfifo "$work/ready"
 for number in $(seq 99 999); do
     Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/ready" >"$work/xvfb.log" 2>&1 &
@@ -27,8 +34,12 @@ for number in $(seq 99 999); do
 
     # Blocks until the server is ready, or has ended because the number is taken.
     if read -r -t 60 ready <"$work/ready" && [ "$ready" = "$number" ]; then
-        DISPLAY=":$number" "$@"
-        exit
+        if takesClients ":$number"; then
+            DISPLAY=":$number" "$@"
+            exit
+        fi
+        echo "$0: Xvfb said :$number was ready but took no client; trying the next number" >&2
+        cat "$work/xvfb.log" >&2
     fi
 
     kill "$server" 2>/dev/null
