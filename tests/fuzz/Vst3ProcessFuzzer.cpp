@@ -379,10 +379,13 @@ namespace
                     event.data.bytes = sysExBytes.data();
                     // A host's broken SysEx that can be told: no bytes, or a
                     // size past what an int holds.
-                    if (kind >= 128 && (input.take<std::uint8_t>() & 1) != 0)
-                        event.data.bytes = nullptr;
-                    else if (kind >= 128)
-                        event.data.size |= 0x80000000u;
+                    if (kind >= 128)
+                    {
+                        if ((input.take<std::uint8_t>() & 1) != 0)
+                            event.data.bytes = nullptr;
+                        else
+                            event.data.size |= 0x80000000u;
+                    }
                     return true;
                 case 8:
                     event.type = Vst::Event::kLegacyMIDICCOutEvent;
