@@ -2,55 +2,64 @@
 
 #include "Params.h"
 #include "Presets.h"
+#include "ZoomSetting.h"
 #include "ui/EditorLayout.h"
-#include "ui/Theme.h"
 
 namespace
 {
     constexpr int outputMeterKind = 1;
-    constexpr juce::uint8 glowAlpha = 0x1A;
-    constexpr float glowCentreY = 120.0f;
-    constexpr float glowRadius = 300.0f;
+
+    // The zoom entries' menu IDs, clear of the programs' item IDs.
+    constexpr int zoomItemIdBase = 1000;
 
     std::unique_ptr<osk::ui::LabeledKnob> makeKnob (ZabroProcessor& owner, const juce::String& parameterID, const char* caption)
     {
         return std::make_unique<osk::ui::LabeledKnob> (owner.apvts, parameterID, caption);
+    }
+
+    int zoomed (int length, int percent)
+    {
+        return juce::roundToInt (length * percent / 100.0);
     }
 }
 
 ZabroEditor::ZabroEditor (ZabroProcessor& owner)
     : juce::AudioProcessorEditor (owner),
       processorRef (owner),
+      zoom (ZoomSetting::readDefault()),
       outputMeter (owner.getMeterValues(), outputMeterKind, "OUT")
 {
     setLookAndFeel (&lnf);
+    addAndMakeVisible (backdrop);
 
     for (int voice = 0; voice < Drum::numVoices; ++voice)
         addVoiceRow (voice);
 
     driveKnob = makeKnob (processorRef, Params::drive, "DRIVE");
     volumeKnob = makeKnob (processorRef, Params::volume, "VOLUME");
-    addAndMakeVisible (*driveKnob);
-    addAndMakeVisible (*volumeKnob);
+    backdrop.addAndMakeVisible (*driveKnob);
+    backdrop.addAndMakeVisible (*volumeKnob);
 
-    addAndMakeVisible (presetBox);
+    backdrop.addAndMakeVisible (presetBox);
     fillPresetBox();
+    presetBox.addWindowEntries = [this] (juce::PopupMenu& menu) { addZoomMenu (menu); };
 
-    addAndMakeVisible (outputMeter);
+    backdrop.addAndMakeVisible (outputMeter);
 
     if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
     {
         sequencerSwitch.setClickingTogglesState (true);
         sequencerSwitch.onClick = [this] { showSequencerPanel (sequencerSwitch.getToggleState()); };
-        addAndMakeVisible (sequencerSwitch);
+        backdrop.addAndMakeVisible (sequencerSwitch);
     }
 
     // Children added after the look-and-feel was set have built their parts
     // (the knobs' value boxes) with the default colours: let them rebuild.
     sendLookAndFeelChange();
 
+    layOutControls();
     startTimer (refreshMilliseconds);
-    setSize (width, height);
+    applyZoom();
 
     if (processorRef.getDrumMachine().isPanelOpen() && sequencerSwitch.isVisible())
     {
@@ -80,14 +89,15 @@ void ZabroEditor::showSequencerPanel (bool shouldShow)
     {
         panel = std::make_unique<SequencerPanel> (machine, SequencerPanel::Options { true, {} });
         panel->onChange = [this] { processorRef.drumMachineChanged(); };
-        addAndMakeVisible (*panel);
+        panel->setBounds (width, 0, SequencerPanel::width, height);
+        backdrop.addAndMakeVisible (*panel);
     }
     else if (! shouldShow)
     {
         panel.reset();
     }
 
-    setSize (shouldShow ? width + SequencerPanel::width : width, height);
+    applyZoom();
 }
 
 void ZabroEditor::addVoiceRow (int voice)
@@ -96,14 +106,14 @@ void ZabroEditor::addVoiceRow (int voice)
 
     row.trigger.setButtonText (Drum::shortName[voice]);
     row.trigger.onClick = [this, voice] { processorRef.requestAudition (voice); };
-    addAndMakeVisible (row.trigger);
+    backdrop.addAndMakeVisible (row.trigger);
 
     row.level = makeKnob (processorRef, Params::levelID (voice), "LEVEL");
     row.tune = makeKnob (processorRef, Params::tuneID (voice), "TUNE");
     row.decay = makeKnob (processorRef, Params::decayID (voice), "DECAY");
-    addAndMakeVisible (*row.level);
-    addAndMakeVisible (*row.tune);
-    addAndMakeVisible (*row.decay);
+    backdrop.addAndMakeVisible (*row.level);
+    backdrop.addAndMakeVisible (*row.tune);
+    backdrop.addAndMakeVisible (*row.decay);
 }
 
 // Item IDs are the program index plus one. The handler is attached only after
@@ -126,35 +136,10 @@ void ZabroEditor::fillPresetBox()
     };
 }
 
-void ZabroEditor::paint (juce::Graphics& g)
+// The controls keep their places at every zoom: the backdrop is scaled.
+void ZabroEditor::layOutControls()
 {
-    const auto& theme = osk::ui::mutableTheme();
-    const float centreX = static_cast<float> (width) / 2.0f;
-
-    g.fillAll (theme.background);
-
-    g.setGradientFill (juce::ColourGradient (theme.secondary.withAlpha (glowAlpha), centreX, glowCentreY,
-                                             theme.background.withAlpha (static_cast<juce::uint8> (0)), centreX, glowCentreY + glowRadius,
-                                             true));
-    // Beyond its radius the gradient is fully transparent: fill only the square around it.
-    const auto glowArea = juce::Rectangle<float> (2.0f * glowRadius, 2.0f * glowRadius).withCentre ({ centreX, glowCentreY });
-    g.fillRect (getLocalBounds().getIntersection (glowArea.getSmallestIntegerContainer()));
-
-    const auto drawHeaderText = [&g] (const juce::String& text, juce::Colour colour, const juce::Font& font, juce::Rectangle<int> box)
-    {
-        g.setColour (colour);
-        g.setFont (font);
-        g.drawText (text, box, juce::Justification::left, true);
-    };
-
-    drawHeaderText ("OSK", theme.accent, osk::ui::monoFont (theme.smallSize + 1.0f, true), { 20, 16, 60, 14 });
-    drawHeaderText ("ZABRO", theme.text, osk::ui::sansFont (theme.titleSize, true), { 20, 28, 420, 30 });
-    drawHeaderText ("Analog drum machine", theme.textFaint, osk::ui::sansFont (theme.smallSize + 1.0f, false), { 20, 58, 420, 16 });
-}
-
-void ZabroEditor::resized()
-{
-    const auto layout = EditorLayout::compute (getLocalBounds().withWidth (width));
+    const auto layout = EditorLayout::compute ({ 0, 0, width, height });
 
     presetBox.setBounds (layout.presetBox);
     outputMeter.setBounds (layout.outputMeter);
@@ -172,11 +157,74 @@ void ZabroEditor::resized()
     }
 
     sequencerSwitch.setBounds (layout.sequencerSwitch);
-    if (panel != nullptr)
-        panel->setBounds (width, 0, SequencerPanel::width, height);
+}
+
+int ZabroEditor::unzoomedWidth() const
+{
+    return panel != nullptr ? width + SequencerPanel::width : width;
+}
+
+void ZabroEditor::setZoom (int percent)
+{
+    jassert (ZoomSetting::isLevel (percent));
+    if (percent == zoom || ! ZoomSetting::isLevel (percent))
+        return;
+
+    zoom = percent;
+    applyZoom();
+
+    if (onZoomChanged != nullptr)
+        onZoomChanged();
+}
+
+// The whole face is drawn at the zoomed size, never a scaled picture of it.
+void ZabroEditor::applyZoom()
+{
+    backdrop.setTransform (juce::AffineTransform::scale (static_cast<float> (zoom) / 100.0f));
+    backdrop.setBounds (0, 0, unzoomedWidth(), height);
+    setSize (zoomed (unzoomedWidth(), zoom), zoomed (height, zoom));
+}
+
+void ZabroEditor::chooseZoom (int percent)
+{
+    ZoomSetting::writeDefault (percent);
+    setZoom (percent);
+}
+
+void ZabroEditor::addZoomMenu (juce::PopupMenu& menu)
+{
+    juce::PopupMenu levels;
+    for (int level : ZoomSetting::levels)
+    {
+        juce::PopupMenu::Item item (juce::String (level) + " %");
+        item.itemID = zoomItemIdBase + level;
+        item.isTicked = level == zoom;
+        item.isEnabled = level == ZoomSetting::unzoomed || fitsOnScreen (level);
+        item.action = [safeThis = SafePointer<ZabroEditor> (this), level]
+        {
+            if (safeThis != nullptr)
+                safeThis->chooseZoom (level);
+        };
+        levels.addItem (std::move (item));
+    }
+    menu.addSubMenu ("Zoom", levels);
+}
+
+// The window's size on the screen includes the host's own scale.
+bool ZabroEditor::fitsOnScreen (int percent) const
+{
+    const auto window = getTopLevelComponent()->getScreenBounds();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window);
+    return display == nullptr || fitsWorkArea (window, zoom, percent, display->userArea);
+}
+
+bool ZabroEditor::fitsWorkArea (juce::Rectangle<int> window, int fromPercent, int toPercent, juce::Rectangle<int> workArea)
+{
+    const double growth = static_cast<double> (toPercent) / fromPercent;
+    return window.getWidth() * growth <= workArea.getWidth() && window.getHeight() * growth <= workArea.getHeight();
 }
 
 void ZabroEditor::timerCallback()
 {
-    repaint (0, 0, width, height);
+    backdrop.repaint (0, 0, width, height);
 }

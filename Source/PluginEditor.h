@@ -1,9 +1,11 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "ui/EditorBackdrop.h"
 #include "ui/LabeledKnob.h"
 #include "ui/MeterComponent.h"
 #include "ui/OskLookAndFeel.h"
+#include "ui/ProgramBox.h"
 #include "ui/SequencerPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,6 +15,10 @@
 // drive and volume knobs. The header's "SEQUENCER" switch opens the sequencer
 // panel to the right, and the window grows to hold it (the app, which shows
 // its panel beside the editor itself, has no such switch).
+//
+// The window is laid out at one size and zoomed as a whole: the program box's
+// list offers the zoom levels, and the level chosen becomes the default of
+// every new window. The host's own display scale applies on top of it.
 class ZabroEditor : public juce::AudioProcessorEditor,
                     private juce::Timer
 {
@@ -24,8 +30,15 @@ public:
     explicit ZabroEditor (ZabroProcessor& owner);
     ~ZabroEditor() override;
 
-    void paint (juce::Graphics& g) override;
-    void resized() override;
+    // The zoom in percent, for this window alone (the user's default is kept
+    // only when chosen from the menu).
+    int getZoom() const noexcept { return zoom; }
+    void setZoom (int percent);
+    std::function<void()> onZoomChanged;
+
+    // Whether a window of the given size at one zoom, grown or shrunk to
+    // another, fits the work area. Levels that do not are offered disabled.
+    static bool fitsWorkArea (juce::Rectangle<int> window, int fromPercent, int toPercent, juce::Rectangle<int> workArea);
 
     struct Row
     {
@@ -39,23 +52,32 @@ public:
     Row& getRow (int voice) { return rows[static_cast<size_t> (voice)]; }
     osk::ui::LabeledKnob& getDriveKnob() { return *driveKnob; }
     osk::ui::LabeledKnob& getVolumeKnob() { return *volumeKnob; }
-    juce::ComboBox& getPresetBox() { return presetBox; }
+    ProgramBox& getPresetBox() { return presetBox; }
     osk::ui::MeterComponent& getOutputMeter() { return outputMeter; }
     juce::TextButton& getSequencerSwitch() { return sequencerSwitch; }
     SequencerPanel* getSequencerPanel() { return panel.get(); }
+    juce::Component& getBackdrop() { return backdrop; }
 
 private:
     void timerCallback() override;
     void addVoiceRow (int voice);
     void fillPresetBox();
     void showSequencerPanel (bool shouldShow);
+    void layOutControls();
+    int unzoomedWidth() const;
+    void applyZoom();
+    void addZoomMenu (juce::PopupMenu& menu);
+    void chooseZoom (int percent);
+    bool fitsOnScreen (int percent) const;
 
     ZabroProcessor& processorRef;
     osk::ui::OskLookAndFeel lnf;
+    EditorBackdrop backdrop { width };
+    int zoom;
     std::array<Row, Drum::numVoices> rows;
     std::unique_ptr<osk::ui::LabeledKnob> driveKnob;
     std::unique_ptr<osk::ui::LabeledKnob> volumeKnob;
-    juce::ComboBox presetBox;
+    ProgramBox presetBox;
     osk::ui::MeterComponent outputMeter;
     juce::TextButton sequencerSwitch { "SEQUENCER" };
     std::unique_ptr<SequencerPanel> panel;

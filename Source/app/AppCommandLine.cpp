@@ -1,6 +1,7 @@
 #include "AppCommandLine.h"
 
-#include "AppSettings.h"
+#include "SettingsFiles.h"
+#include "ZoomSetting.h"
 
 #include <iostream>
 
@@ -8,28 +9,51 @@ namespace
 {
     constexpr int usageErrorExitCode = 2;
     constexpr const char* versionOption = "--version";
+    constexpr const char* zoomOption = "--zoom";
 
-    bool isKnownOption (const juce::String& argument)
+    bool isAnswered (const juce::String& argument)
     {
         return argument == versionOption || argument == "--help" || argument == "-h";
+    }
+
+    int refuse (const juce::String& problem)
+    {
+        std::cerr << AppCommandLine::programName << ": " << problem << " (see --help)" << std::endl;
+        return usageErrorExitCode;
     }
 }
 
 std::optional<int> AppCommandLine::answer (const juce::StringArray& arguments)
 {
-    for (const auto& argument : arguments)
-        if (! isKnownOption (argument))
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+        if (argument == zoomOption)
+        {
+            if (! ZoomSetting::parseLevel (arguments[++i]))
+                return refuse (juce::String (zoomOption) + " takes " + ZoomSetting::describeLevels());
+        }
+        else if (! isAnswered (argument))
         {
             const auto what = argument.startsWith ("-") ? "unknown option" : "unexpected argument";
-            std::cerr << programName << ": " << what << " '" << argument << "' (see --help)" << std::endl;
-            return usageErrorExitCode;
+            return refuse (juce::String (what) + " '" + argument + "'");
+        }
+    }
+
+    for (const auto& argument : arguments)
+        if (isAnswered (argument))
+        {
+            std::cout << (argument == versionOption ? versionText() : helpText()) << std::flush;
+            return 0;
         }
 
-    if (arguments.isEmpty())
-        return std::nullopt;
+    return std::nullopt;
+}
 
-    std::cout << (arguments[0] == versionOption ? versionText() : helpText()) << std::flush;
-    return 0;
+std::optional<int> AppCommandLine::zoom (const juce::StringArray& arguments)
+{
+    const int index = arguments.indexOf (zoomOption);
+    return index >= 0 ? ZoomSetting::parseLevel (arguments[index + 1]) : std::nullopt;
 }
 
 juce::String AppCommandLine::versionText()
@@ -39,10 +63,10 @@ juce::String AppCommandLine::versionText()
 
 juce::String AppCommandLine::helpText()
 {
-    const auto settingsFile = AppSettings::storageOptions().getDefaultFile().getFullPathName();
+    const auto settingsFile = SettingsFiles::app().getDefaultFile().getFullPathName();
 
     juce::String text;
-    text << "Usage: " << programName << " [--help | --version]\n"
+    text << "Usage: " << programName << " [--zoom PERCENT] [--help | --version]\n"
          << "\n"
          << JucePlugin_Name << " " << JucePlugin_VersionString << " by " << JucePlugin_Manufacturer << ", an analog-style drum machine with\n"
          << "seven synthesised voices, as an app of its own: it opens the plug-in's window,\n"
@@ -51,8 +75,10 @@ juce::String AppCommandLine::helpText()
          << "sequencer).\n"
          << "\n"
          << "Options:\n"
-         << "  --version   prints the program's name and version\n"
-         << "  -h, --help  shows this text\n"
+         << "  --zoom PERCENT  opens the window at this zoom (" << ZoomSetting::describeLevels() << ")\n"
+         << "                  for this run; the default stays as it is\n"
+         << "  --version       prints the program's name and version\n"
+         << "  -h, --help      shows this text\n"
          << "\n"
          << "Audio: in the window, Options > Audio/MIDI Settings... chooses the device type\n"
          << "(on Linux ALSA or JACK, on Windows WASAPI or DirectSound), the output, the\n"
@@ -62,6 +88,11 @@ juce::String AppCommandLine::helpText()
          << "(or PipeWire's ALSA device), otherwise through a running JACK server; started\n"
          << "as \"pw-jack " << programName << "\", it plays through PipeWire's JACK. More in " << programName << "(1)\n"
          << "and in the README's section on the Standalone app.\n"
+         << "\n"
+         << "Zoom: the program box's list ends with Zoom, which sets the window's size for\n"
+         << "this and every later window of the app and the plug-ins. The choice is kept in\n"
+         << "  " << ZoomSetting::defaultFile().getFullPathName() << "\n"
+         << "The desktop's own scale applies on top of it.\n"
          << "\n"
          << "On Linux the window needs an X display, the one DISPLAY names.\n";
     return text;

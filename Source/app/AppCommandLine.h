@@ -4,8 +4,9 @@
 
 #include <optional>
 
-// The app's command line. --version and --help are answered, and anything
-// else is refused, before the app opens a window or an audio device.
+// The app's command line. --version and --help are answered, --zoom is
+// checked, and anything else is refused, before the app opens a window or an
+// audio device.
 namespace AppCommandLine
 {
     inline constexpr const char* programName = "osk-zabro";
@@ -15,6 +16,9 @@ namespace AppCommandLine
     // returns the exit code. Returns nothing when there are no arguments and
     // the app should start.
     std::optional<int> answer (const juce::StringArray& arguments);
+
+    // The zoom level --zoom asks for, in arguments that answer() let through.
+    std::optional<int> zoom (const juce::StringArray& arguments);
 
     juce::String versionText();
     juce::String helpText();

@@ -2,12 +2,13 @@
 
 AppContent::AppContent (ZabroProcessor& owner, DrumMachine& machine, const juce::File& examplePatterns)
     : processor (owner),
-      editor (owner.createEditorIfNeeded()),
+      editor (dynamic_cast<ZabroEditor*> (owner.createEditorIfNeeded())),
       panel (machine, SequencerPanel::Options { false, examplePatterns })
 {
     addAndMakeVisible (*editor);
     addAndMakeVisible (panel);
-    setSize (editor->getWidth() + SequencerPanel::width, std::max (editor->getHeight(), static_cast<int> (SequencerPanel::height)));
+    editor->onZoomChanged = [this] { applyZoom(); };
+    applyZoom();
 }
 
 AppContent::~AppContent()
@@ -15,8 +16,14 @@ AppContent::~AppContent()
     processor.editorBeingDeleted (editor.get());
 }
 
-void AppContent::resized()
+// The panel sits at the editor's unzoomed right edge and is scaled as the
+// editor's face is, so both meet at every zoom.
+void AppContent::applyZoom()
 {
+    const float scale = static_cast<float> (editor->getZoom()) / 100.0f;
     editor->setTopLeftPosition (0, 0);
-    panel.setTopLeftPosition (editor->getWidth(), 0);
+    panel.setTransform (juce::AffineTransform::scale (scale));
+    panel.setTopLeftPosition (ZabroEditor::width, 0);
+    setSize (editor->getWidth() + juce::roundToInt (SequencerPanel::width * scale),
+             std::max (editor->getHeight(), juce::roundToInt (SequencerPanel::height * scale)));
 }

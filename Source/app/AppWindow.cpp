@@ -10,7 +10,7 @@ namespace
     enum MenuItem { audioSettings = 1, saveStateFile, loadStateFile, resetState };
 }
 
-AppWindow::AppWindow (const juce::String& title, juce::PropertySet& settings)
+AppWindow::AppWindow (const juce::String& title, juce::PropertySet& settings, std::optional<int> zoom)
     : juce::DocumentWindow (title,
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
@@ -24,7 +24,7 @@ AppWindow::AppWindow (const juce::String& title, juce::PropertySet& settings)
     optionsButton.onClick = [this] { showOptionsMenu(); };
 
     takeProcessor();
-    showContent();
+    showContent (zoom);
     restorePosition();
 }
 
@@ -54,9 +54,11 @@ void AppWindow::takeProcessor()
     machine().restoreFrom (appSettings);
 }
 
-void AppWindow::showContent()
+void AppWindow::showContent (std::optional<int> zoom)
 {
     content = new AppContent (processor(), machine(), ExamplePatterns::folder());
+    if (zoom)
+        content->getEditor().setZoom (*zoom);
     content->getPanel().onChange = [this] { machine().saveTo (appSettings); };
     setContentOwned (content, true);
 }
@@ -130,9 +132,11 @@ void AppWindow::showOptionsMenu()
                         });
 }
 
-// The plug-in made anew with its default settings; the patterns stay.
+// The plug-in made anew with its default settings; the patterns and the
+// window's zoom stay.
 void AppWindow::resetToDefaultState()
 {
+    const int zoom = content->getEditor().getZoom();
     machine().saveTo (appSettings);
     holder.stopPlaying();
     clearContentComponent();
@@ -142,6 +146,6 @@ void AppWindow::resetToDefaultState()
 
     holder.createPlugin();
     takeProcessor();
-    showContent();
+    showContent (zoom);
     holder.startPlaying();
 }

@@ -13,7 +13,8 @@
 class AppWindow : public juce::DocumentWindow
 {
 public:
-    AppWindow (const juce::String& title, juce::PropertySet& settings);
+    // The window opens at the given zoom, or at the user's default.
+    AppWindow (const juce::String& title, juce::PropertySet& settings, std::optional<int> zoom);
     ~AppWindow() override;
 
     // Writes the plug-in's state and the drum machine into the settings.
@@ -27,7 +28,7 @@ private:
     ZabroProcessor& processor();
     DrumMachine& machine();
     void takeProcessor();
-    void showContent();
+    void showContent (std::optional<int> zoom);
     void showOptionsMenu();
     void resetToDefaultState();
     void restorePosition();

@@ -1,7 +1,7 @@
 #include "ZabroApplication.h"
 
 #include "AppCommandLine.h"
-#include "AppSettings.h"
+#include "SettingsFiles.h"
 #include "AppWindow.h"
 #include "DisplayCheck.h"
 
@@ -14,7 +14,7 @@ namespace
 
 ZabroApplication::ZabroApplication()
 {
-    appProperties.setStorageParameters (AppSettings::storageOptions());
+    appProperties.setStorageParameters (SettingsFiles::app());
 }
 
 ZabroApplication::~ZabroApplication() = default;
@@ -42,7 +42,8 @@ void ZabroApplication::initialise (const juce::String&)
         return;
     }
 
-    mainWindow = std::make_unique<AppWindow> (getApplicationName(), *appProperties.getUserSettings());
+    mainWindow = std::make_unique<AppWindow> (getApplicationName(), *appProperties.getUserSettings(),
+                                              AppCommandLine::zoom (getCommandLineParameterArray()));
     mainWindow->setVisible (true);
 }
 

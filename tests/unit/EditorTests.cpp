@@ -76,9 +76,13 @@ TEST (Editor, ChildrenTextsAndParametersInOrder)
     expectedOrder.insert (expectedOrder.end(), { &editor->getDriveKnob(), &editor->getVolumeKnob(), &editor->getPresetBox(), &editor->getOutputMeter(),
                                                  &editor->getSequencerSwitch() });
 
-    ASSERT_EQ (editor->getNumChildComponents(), static_cast<int> (expectedOrder.size()));
+    // The controls sit on the backdrop, which the editor zooms as a whole.
+    ASSERT_EQ (editor->getNumChildComponents(), 1);
+    auto& backdrop = editor->getBackdrop();
+    EXPECT_EQ (editor->getChildComponent (0), &backdrop);
+    ASSERT_EQ (backdrop.getNumChildComponents(), static_cast<int> (expectedOrder.size()));
     for (size_t i = 0; i < expectedOrder.size(); ++i)
-        EXPECT_EQ (editor->getChildComponent (static_cast<int> (i)), expectedOrder[i]) << "child " << i;
+        EXPECT_EQ (backdrop.getChildComponent (static_cast<int> (i)), expectedOrder[i]) << "child " << i;
 
     EXPECT_EQ (editor->getRow (3).level->getLabel().getText(), "LEVEL");
     EXPECT_EQ (editor->getRow (3).decay->getLabel().getText(), "DECAY");
@@ -195,7 +199,7 @@ TEST (Editor, TheAppsEditorHasNoSequencerSwitch)
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     auto editor = openEditor (processor);
     EXPECT_FALSE (editor->getSequencerSwitch().isVisible());
-    EXPECT_EQ (editor->getNumChildComponents(), 32);
+    EXPECT_EQ (editor->getBackdrop().getNumChildComponents(), 32);
 }
 
 TEST (Editor, OpeningAndClosingRepeatedlyLeavesNoComponentsBehind)

@@ -7,9 +7,12 @@
 //     zabro-editor-snapshot docs/editor.png
 //     zabro-editor-snapshot --sequencer patterns/rock-beat.zabropat docs/editor-sequencer.png
 //     zabro-editor-snapshot --app patterns/rock-beat.zabropat docs/app.png
+//
+// --zoom PERCENT draws it at one of the zoom levels (100 when not given).
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "ZoomSetting.h"
 #include "app/AppContent.h"
 #include "seq/PatternFile.h"
 
@@ -71,7 +74,15 @@ namespace
         return 0;
     }
 
-    juce::File argumentFile (const char* argument)
+    std::unique_ptr<ZabroEditor> openEditor (ZabroProcessor& processor, int zoom)
+    {
+        std::unique_ptr<ZabroEditor> editor (dynamic_cast<ZabroEditor*> (processor.createEditor()));
+        editor->setZoom (zoom);
+        editor->getOutputMeter().timerCallback();
+        return editor;
+    }
+
+    juce::File argumentFile (const juce::String& argument)
     {
         return juce::File::getCurrentWorkingDirectory().getChildFile (argument);
     }
@@ -79,15 +90,31 @@ namespace
 
 int main (int argc, char** argv)
 {
-    const juce::String mode (argc == 4 ? argv[1] : "");
-    if (argc != 2 && mode != "--app" && mode != "--sequencer")
+    juce::StringArray arguments (argv + 1, argc - 1);
+
+    // Drawn at the zoom asked for, never at the user's default.
+    int zoom = ZoomSetting::unzoomed;
+    if (arguments[0] == "--zoom")
     {
-        std::cerr << "usage: zabro-editor-snapshot [--app|--sequencer PATTERNS.zabropat] OUTPUT.png\n";
+        const auto level = ZoomSetting::parseLevel (arguments[1]);
+        if (! level)
+        {
+            std::cerr << "error: --zoom takes " << ZoomSetting::describeLevels() << "\n";
+            return 2;
+        }
+        zoom = *level;
+        arguments.removeRange (0, 2);
+    }
+
+    const auto mode = arguments.size() == 3 ? arguments[0] : juce::String();
+    if (arguments.size() != 1 && mode != "--app" && mode != "--sequencer")
+    {
+        std::cerr << "usage: zabro-editor-snapshot [--zoom PERCENT] [--app|--sequencer PATTERNS.zabropat] OUTPUT.png\n";
         return 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI gui;
-    const auto output = argumentFile (argv[argc - 1]);
+    const auto output = argumentFile (arguments[arguments.size() - 1]);
 
     if (mode == "--app")
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
@@ -98,12 +125,11 @@ int main (int argc, char** argv)
 
     if (mode.isEmpty())
     {
-        std::unique_ptr<ZabroEditor> editor (dynamic_cast<ZabroEditor*> (processor.createEditor()));
-        editor->getOutputMeter().timerCallback();
+        const auto editor = openEditor (processor, zoom);
         return snapshot (*editor, output);
     }
 
-    const auto patterns = PatternFile::read (argumentFile (argv[2]));
+    const auto patterns = PatternFile::read (argumentFile (arguments[1]));
     if (! patterns.set)
     {
         std::cerr << "error: " << patterns.error << "\n";
@@ -118,15 +144,15 @@ int main (int argc, char** argv)
 
     if (mode == "--sequencer")
     {
-        std::unique_ptr<ZabroEditor> editor (dynamic_cast<ZabroEditor*> (processor.createEditor()));
+        const auto editor = openEditor (processor, zoom);
         editor->getSequencerPanel()->getGrid().showPlayingStep (machine.sequencer().playingStep());
-        editor->getOutputMeter().timerCallback();
         return snapshot (*editor, output);
     }
 
     AppContent content (processor, machine, {});
+    content.getEditor().setZoom (zoom);
     content.getPanel().refresh();
     content.getPanel().getGrid().showPlayingStep (machine.sequencer().playingStep());
-    dynamic_cast<ZabroEditor&> (content.getEditor()).getOutputMeter().timerCallback();
+    content.getEditor().getOutputMeter().timerCallback();
     return snapshot (content, output);
 }
