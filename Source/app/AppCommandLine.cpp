@@ -30,8 +30,10 @@ std::optional<int> AppCommandLine::answer (const juce::StringArray& arguments)
         const auto& argument = arguments[i];
         if (argument == zoomOption)
         {
-            if (! ZoomSetting::parseLevel (arguments[++i]))
-                return refuse (juce::String (zoomOption) + " takes " + ZoomSetting::describeLevels());
+            const auto level = arguments[++i];
+            if (! ZoomSetting::parseLevel (level))
+                return refuse ("'" + (juce::String (zoomOption) + " " + level).trimEnd() + "': the zoom is one of "
+                               + ZoomSetting::describeLevels());
         }
         else if (! isAnswered (argument))
         {

@@ -118,6 +118,9 @@ refusals)
         "osk-zabro|--loud|--loud"
         "osk-zabro|song.mid|song.mid"
         "osk-zabro|--version --loud|--loud"
+        "osk-zabro|--zoom 120|--zoom 120"
+        "osk-zabro|--zoom|--zoom"
+        "osk-zabro|--zoom 150 --zoom|--zoom"
         "zabro-render|--loud|--loud"
         "zabro-render|--version --loud|--loud"
     )

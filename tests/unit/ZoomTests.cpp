@@ -204,3 +204,110 @@ TEST (EditorZoom, TheAppsPanelZoomsWithTheEditor)
     EXPECT_EQ (content.getHeight(), 1440);
     EXPECT_EQ (content.getLocalArea (&content.getPanel(), content.getPanel().getLocalBounds()), juce::Rectangle<int> (1400, 0, 1120, 1440));
 }
+
+namespace
+{
+    juce::Image snapshot (juce::Component& component)
+    {
+        return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    }
+
+    // The picture at twice the size, each 2 x 2 block averaged to one pixel.
+    juce::Image halved (const juce::Image& image)
+    {
+        juce::Image result (juce::Image::RGB, image.getWidth() / 2, image.getHeight() / 2, false);
+        for (int y = 0; y < result.getHeight(); ++y)
+            for (int x = 0; x < result.getWidth(); ++x)
+            {
+                int sums[3] {};
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                    {
+                        const auto pixel = image.getPixelAt (2 * x + dx, 2 * y + dy);
+                        sums[0] += pixel.getRed();
+                        sums[1] += pixel.getGreen();
+                        sums[2] += pixel.getBlue();
+                    }
+                result.setPixelAt (x, y, juce::Colour (static_cast<juce::uint8> (sums[0] / 4), static_cast<juce::uint8> (sums[1] / 4),
+                                                       static_cast<juce::uint8> (sums[2] / 4)));
+            }
+        return result;
+    }
+
+    // The mean difference of two pictures of one size, in levels per channel,
+    // over the square of the given size where they differ most: a part
+    // missing or moved shows however small it is beside the whole window.
+    double worstMeanDifference (const juce::Image& a, const juce::Image& b, int square = 24)
+    {
+        double worst = 0.0;
+        for (int top = 0; top + square <= a.getHeight(); top += square / 2)
+            for (int left = 0; left + square <= a.getWidth(); left += square / 2)
+            {
+                double total = 0.0;
+                for (int y = top; y < top + square; ++y)
+                    for (int x = left; x < left + square; ++x)
+                    {
+                        const auto p = a.getPixelAt (x, y);
+                        const auto q = b.getPixelAt (x, y);
+                        total += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+                               + std::abs (p.getBlue() - q.getBlue());
+                    }
+                worst = std::max (worst, total / (3.0 * square * square));
+            }
+        return worst;
+    }
+}
+
+// At 200 % the window is drawn anew at twice the size: brought back down to
+// 100 % it is close to the picture drawn at 100 %, everywhere. A control
+// left out, moved or blurred costs far more than the bound.
+TEST (EditorZoom, TwiceTheSizeBroughtBackDownMatchesTheUnzoomedPicture)
+{
+    const TemporaryHome home;
+    ZabroProcessor processor;
+    auto editor = openEditor (processor);
+
+    const auto unzoomed = snapshot (*editor);
+    editor->setZoom (200);
+    const auto zoomed = snapshot (*editor);
+    ASSERT_EQ (zoomed.getWidth(), 1400);
+    ASSERT_EQ (zoomed.getHeight(), 1440);
+
+    // Text is hinted anew at each size: drawn at 200 % and halved, the
+    // worst square of 24 pixels differs by about 13 levels; a knob left
+    // out, moved by 12 pixels, or the picture blurred, by 27 to 41.
+    constexpr double bound = 20.0;
+    const double difference = worstMeanDifference (halved (zoomed), unzoomed);
+    std::cout << "largest mean difference of the 200 % picture halved: " << difference << " levels\n";
+    EXPECT_LT (difference, bound);
+
+    // The same comparison, with one knob missing, moved, or the picture blurred.
+    editor->getRow (6).decay->setVisible (false);
+    EXPECT_GT (worstMeanDifference (halved (snapshot (*editor)), unzoomed), bound);
+    editor->getRow (6).decay->setVisible (true);
+
+    editor->getDriveKnob().setTopLeftPosition (editor->getDriveKnob().getPosition() + juce::Point<int> (12, 0));
+    EXPECT_GT (worstMeanDifference (halved (snapshot (*editor)), unzoomed), bound);
+
+    editor->setZoom (100);
+    const auto blurred = unzoomed.rescaled (350, 360).rescaled (700, 720);
+    EXPECT_GT (worstMeanDifference (blurred, unzoomed), bound);
+}
+
+TEST (EditorZoom, PicturesAtEveryLevelHaveTheZoomedSize)
+{
+    const TemporaryHome home;
+    ZabroProcessor processor;
+    processor.getDrumMachine().setPanelOpen (true);
+    auto editor = openEditor (processor);
+
+    for (int level : ZoomSetting::levels)
+    {
+        editor->setZoom (level);
+        const auto picture = snapshot (*editor);
+        EXPECT_EQ (picture.getWidth(), (700 + 560) * level / 100) << level;
+        EXPECT_EQ (picture.getHeight(), 720 * level / 100) << level;
+        // The panel's far corner is painted, not left empty.
+        EXPECT_NE (picture.getPixelAt (picture.getWidth() - 2, picture.getHeight() - 2).getARGB(), 0u) << level;
+    }
+}
