@@ -30,11 +30,19 @@ include("${CMAKE_CURRENT_LIST_DIR}/Vst3CommonFix.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/Vst3WrapperFix.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/Lv2WrapperFix.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/Lv2AtomParserFix.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/X11DisplayScaleFix.cmake")
 
 # zabro_fix_framework_wrappers(<plug-in target>)
+# The display code is fixed where it is compiled: in the shared code of a
+# plug-in that links the framework's modules itself.
 function(zabro_fix_framework_wrappers target)
     zabro_fix_vst3_common_header(${target}_VST3)
     zabro_fix_vst3_wrapper(${target}_VST3)
     zabro_fix_lv2_wrapper(${target}_LV2)
     zabro_fix_lv2_atom_parser(${target}_LV2)
+
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    if("juce::juce_gui_basics" IN_LIST libraries)
+        zabro_fix_x11_display_scale(${target})
+    endif()
 endfunction()

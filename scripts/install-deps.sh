@@ -25,7 +25,7 @@ test_packages=(
     git
     libgtest-dev libbenchmark-dev
     xvfb xauth
-    lilv-utils liblilv-dev lv2-dev xdotool jackd2
+    lilv-utils liblilv-dev lv2-dev xdotool xsettingsd x11-utils jackd2
     desktop-file-utils appstream
     man-db groff-base strace
 )

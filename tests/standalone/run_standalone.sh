@@ -14,6 +14,14 @@
 #       on, one accented, one cycled back to off) and a tempo typed in play
 #       at their times when the space bar is pressed; after a restart the
 #       pattern and tempo are back and play the same.
+#   run_standalone.sh zoom <app> <zabro-jack-peak>
+#       no audio server: the app opens at the zoom --zoom asks for without
+#       making it the default, and at the default kept in the editor's
+#       settings file without --zoom.
+#   run_standalone.sh desktop-scale <app> <zabro-jack-peak>
+#       no audio server, and a desktop scale of 2 announced the way desktops
+#       announce it (an XSETTINGS manager's Gdk/WindowScalingFactor): the
+#       window is twice its size, and with --zoom 125 two and a half times.
 #
 # Every wait is bounded, and every process started here is ended on exit.
 set -uo pipefail
@@ -100,7 +108,7 @@ jackPorts()
     timeout 5 jack_lsp 2>/dev/null | grep -F "$1"
 }
 
-if [ "$mode" != window ]; then
+if [ "$mode" = jack ] || [ "$mode" = sequencer ]; then
     jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p "$jackPeriod" >"$work/jackd.log" 2>&1 &
     jackPid=$!
     waitFor 15 jackPorts "system:playback_" >/dev/null || fail "the JACK server did not start"
@@ -112,22 +120,28 @@ findWindow()
     [ -n "$window" ]
 }
 
-# Starts the app and waits for its window. The window is JUCE's own frame (a
-# border and a title bar with the Options, minimise and close buttons) around
-# the 700 x 720 editor and the sequencer panel to its right.
+# Starts the app with the given arguments and waits for its window, which
+# must show the content at the zoom in percent set in $zoom. The window is
+# JUCE's own frame (a border and a title bar with the Options, minimise and
+# close buttons) around the 700 x 720 editor and the sequencer panel to its
+# right, both zoomed. The desktop's scale, in $desktopScale, enlarges the
+# frame too.
+zoom=100
+desktopScale=1
 startApp()
 {
-    "$app" >>"$work/app.log" 2>&1 &
+    "$app" "$@" >>"$work/app.log" 2>&1 &
     appPid=$!
 
     waitFor 30 findWindow || fail "no visible window named OSK ZABRO appeared"
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    border=$(((WIDTH - contentWidth) / 2))
-    top=$((HEIGHT - editorHeight - border))
+    local width=$((contentWidth * zoom * desktopScale / 100)) height=$((editorHeight * zoom * desktopScale / 100))
+    border=$(((WIDTH - width) / 2))
+    top=$((HEIGHT - height - border))
     echo "window $window: ${WIDTH} x ${HEIGHT}, content at ($border, $top)"
-    if [ $((WIDTH - contentWidth)) -ne $((2 * border)) ] || [ "$border" -lt 0 ] || [ "$border" -gt 4 ] \
-        || [ "$top" -lt "$border" ] || [ "$top" -gt $((border + 40)) ]; then
-        fail "a ${WIDTH} x ${HEIGHT} window does not frame the ${editorWidth} x ${editorHeight} editor and the ${panelWidth}-wide panel"
+    if [ $((WIDTH - width)) -ne $((2 * border)) ] || [ "$border" -lt 0 ] || [ "$border" -gt $((4 * desktopScale)) ] \
+        || [ "$top" -lt "$border" ] || [ "$top" -gt $((border + 40 * desktopScale)) ]; then
+        fail "a ${WIDTH} x ${HEIGHT} window does not frame the editor and the panel at ${zoom} %: ${width} x ${height}"
     fi
 }
 
@@ -154,6 +168,43 @@ closeApp()
     appPid=""
     [ "$status" -eq 0 ] || fail "the app exited with status $status"
 }
+
+editorSettings="$HOME/.config/OSK ZABRO Editor.settings"
+
+if [ "$mode" = zoom ]; then
+    zoom=125
+    startApp --zoom 125
+    closeApp
+    [ ! -e "$editorSettings" ] || fail "--zoom changed the default: $(cat "$editorSettings")"
+
+    mkdir -p "$(dirname "$editorSettings")"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="zoom" val="150"/>\n</PROPERTIES>\n' >"$editorSettings"
+    zoom=150
+    startApp
+    closeApp
+    echo "PASS: $mode"
+    exit 0
+fi
+
+if [ "$mode" = desktop-scale ]; then
+    printf 'Gdk/WindowScalingFactor 2\n' >"$work/xsettingsd.conf"
+    xsettingsd -c "$work/xsettingsd.conf" >"$work/xsettingsd.log" 2>&1 &
+    settingsPid=$!
+    # The manager announces the settings once its window is there.
+    managerRunning() { xwininfo -root -children | grep -q '"xsettingsd"'; }
+    waitFor 10 managerRunning || fail "xsettingsd did not start: $(cat "$work/xsettingsd.log")"
+
+    desktopScale=2
+    startApp
+    closeApp
+    zoom=125
+    startApp --zoom 125
+    closeApp
+    kill "$settingsPid"
+    wait "$settingsPid" 2>/dev/null
+    echo "PASS: $mode"
+    exit 0
+fi
 
 startApp
 

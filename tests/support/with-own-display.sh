@@ -7,6 +7,8 @@
 # xvfb-run -a does. Numbers below 99 are left alone: the framework falls back
 # to display :0 when DISPLAY is unset, and a test without a display must not
 # reach a server that another test stops. The server stops with the command.
+# Its screen is 1280 x 1024, or the size ZABRO_DISPLAY_SCREEN gives
+# (WIDTHxHEIGHTxDEPTH), for windows that are larger.
 set -uo pipefail
 
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGUMENTS...]" >&2; exit 2; }
@@ -29,7 +31,7 @@ takesClients()
 
 mkfifo "$work/ready"
 for number in $(seq 99 999); do
-    Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/ready" >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$number" -displayfd 3 -screen 0 "${ZABRO_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$work/ready" >"$work/xvfb.log" 2>&1 &
     server=$!
 
     # Blocks until the server is ready, or has ended because the number is taken.

@@ -1,0 +1,52 @@
+include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
+
+# zabro_fix_x11_display_scale(<target>)
+#
+# JUCE 7.0.5's X11 code asks the desktop for its scale (the XSETTINGS window
+# scaling factor that GNOME and other desktops announce, Ubuntu's per-display
+# setting, the screen's DPI) only when the root window carries a window
+# manager's _NET_WORKAREA, a property it then never reads. On a display
+# without one (a bare X server, some tiling window managers) every display
+# has the scale 1, and the app's window is drawn at 100 % whatever the desktop
+# announces. <target>, which compiles juce_gui_basics, is compiled with a
+# copy of that module's unit whose X11 code takes the scale whether or not
+# the property is there. Plug-ins are not concerned: the framework gives a
+# plug-in's displays the scale 1 and takes the host's scale instead.
+#
+# The copy of the unit sits in a folder of its own beside the corrected
+# native/x11/juce_linux_XWindowSystem.cpp, so that its include of that file
+# finds the correction and every other include the module's folder. The
+# framework's unit is switched off (HEADER_FILE_ONLY) in the directory that
+# defines <target>. A JUCE whose X11 code differs from 7.0.5's is used as it
+# is, with a warning.
+function(zabro_fix_x11_display_scale target)
+    set(moduleDir "${JUCE_MODULES_DIR}/juce_gui_basics")
+    set(unit "${moduleDir}/juce_gui_basics.cpp")
+    set(windowSystem "${moduleDir}/native/x11/juce_linux_XWindowSystem.cpp")
+    set(overrideDir "${CMAKE_CURRENT_BINARY_DIR}/juce-overrides/${target}/juce_gui_basics")
+
+    _zabro_read_framework_source("${windowSystem}" text)
+    set(unmatched "")
+    _zabro_replace_once(text unmatched
+        "    if (workAreaHints != None)\n    {\n        int major_opcode, first_event, first_error;\n"
+        "    {\n        int major_opcode, first_event, first_error;\n")
+    _zabro_replace_once(text unmatched
+        "                auto rootWindow = X11Symbols::getInstance()->xRootWindow (display, i);\n                XWindowSystemUtilities::GetXProperty prop (display, rootWindow, workAreaHints, 0, 4, false, XA_CARDINAL);\n\n                if (! hasWorkAreaData (prop))\n                    continue;\n"
+        "                auto rootWindow = X11Symbols::getInstance()->xRootWindow (display, i);\n")
+    if(NOT unmatched STREQUAL "")
+        message(WARNING "${target}: JUCE's X11 display code is used unchanged: ${windowSystem} differs from 7.0.5 (${unmatched})")
+        return()
+    endif()
+    zabro_write_if_changed("${overrideDir}/native/x11/juce_linux_XWindowSystem.cpp" "${text}")
+
+    _zabro_read_framework_source("${unit}" unitText)
+    zabro_write_if_changed("${overrideDir}/juce_gui_basics.cpp" "${unitText}")
+
+    set_source_files_properties("${unit}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE "${overrideDir}/juce_gui_basics.cpp")
+    # A module unit sets up its own macros before the framework's headers: no
+    # precompiled header is put in front of it.
+    set_source_files_properties("${overrideDir}/juce_gui_basics.cpp" TARGET_DIRECTORY ${target}
+        PROPERTIES INCLUDE_DIRECTORIES "${moduleDir}" SKIP_PRECOMPILE_HEADERS ON)
+    message(STATUS "${target}: JUCE 7.0.5's X11 display code compiled to take the desktop's scale without a window manager's work area")
+endfunction()
