@@ -44,3 +44,20 @@ function(_zabro_compile_copy_instead target unit copy text)
     set_source_files_properties("${unit}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE "${copy}")
 endfunction()
+
+# _zabro_compile_gui_basics_unit_copy(<target> <overrideDir>)
+#
+# Compiles into <target> a copy of juce_gui_basics' unit, placed in
+# <overrideDir> beside the corrected copies of the files it includes, so that
+# its includes find the corrections there and every other file in the
+# module's folder.
+function(_zabro_compile_gui_basics_unit_copy target overrideDir)
+    set(moduleDir "${JUCE_MODULES_DIR}/juce_gui_basics")
+    set(unit "${moduleDir}/juce_gui_basics.cpp")
+    _zabro_read_framework_source("${unit}" unitText)
+    _zabro_compile_copy_instead(${target} "${unit}" "${overrideDir}/juce_gui_basics.cpp" "${unitText}")
+    # A module unit sets up its own macros before the framework's headers: no
+    # precompiled header is put in front of it.
+    set_source_files_properties("${overrideDir}/juce_gui_basics.cpp" TARGET_DIRECTORY ${target}
+        PROPERTIES INCLUDE_DIRECTORIES "${moduleDir}" SKIP_PRECOMPILE_HEADERS ON)
+endfunction()

@@ -18,10 +18,9 @@ include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 # with a warning.
 function(zabro_fix_win32_display_enumeration target)
     set(moduleDir "${JUCE_MODULES_DIR}/juce_gui_basics")
-    set(unit "${moduleDir}/juce_gui_basics.cpp")
     set(windowing "${moduleDir}/native/juce_win32_Windowing.cpp")
     set(overrideDir "${CMAKE_CURRENT_BINARY_DIR}/juce-overrides/${target}/juce_gui_basics")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${unit}" "${windowing}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${windowing}")
 
     file(READ "${windowing}" text)
     set(unmatched "")
@@ -34,14 +33,6 @@ function(zabro_fix_win32_display_enumeration target)
     endif()
     zabro_write_if_changed("${overrideDir}/native/juce_win32_Windowing.cpp" "${text}")
 
-    file(READ "${unit}" unitText)
-    zabro_write_if_changed("${overrideDir}/juce_gui_basics.cpp" "${unitText}")
-
-    set_source_files_properties("${unit}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
-    target_sources(${target} PRIVATE "${overrideDir}/juce_gui_basics.cpp")
-    # A module unit sets up its own macros before the framework's headers: no
-    # precompiled header is put in front of it.
-    set_source_files_properties("${overrideDir}/juce_gui_basics.cpp" TARGET_DIRECTORY ${target}
-        PROPERTIES INCLUDE_DIRECTORIES "${moduleDir}" SKIP_PRECOMPILE_HEADERS ON)
+    _zabro_compile_gui_basics_unit_copy(${target} "${overrideDir}")
     message(STATUS "${target}: JUCE 7.0.5's Windows window code compiled with its display adapters listed only through a factory it has")
 endfunction()

@@ -21,7 +21,6 @@ include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 # is, with a warning.
 function(zabro_fix_x11_display_scale target)
     set(moduleDir "${JUCE_MODULES_DIR}/juce_gui_basics")
-    set(unit "${moduleDir}/juce_gui_basics.cpp")
     set(windowSystem "${moduleDir}/native/x11/juce_linux_XWindowSystem.cpp")
     set(overrideDir "${CMAKE_CURRENT_BINARY_DIR}/juce-overrides/${target}/juce_gui_basics")
 
@@ -39,14 +38,6 @@ function(zabro_fix_x11_display_scale target)
     endif()
     zabro_write_if_changed("${overrideDir}/native/x11/juce_linux_XWindowSystem.cpp" "${text}")
 
-    _zabro_read_framework_source("${unit}" unitText)
-    zabro_write_if_changed("${overrideDir}/juce_gui_basics.cpp" "${unitText}")
-
-    set_source_files_properties("${unit}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
-    target_sources(${target} PRIVATE "${overrideDir}/juce_gui_basics.cpp")
-    # A module unit sets up its own macros before the framework's headers: no
-    # precompiled header is put in front of it.
-    set_source_files_properties("${overrideDir}/juce_gui_basics.cpp" TARGET_DIRECTORY ${target}
-        PROPERTIES INCLUDE_DIRECTORIES "${moduleDir}" SKIP_PRECOMPILE_HEADERS ON)
+    _zabro_compile_gui_basics_unit_copy(${target} "${overrideDir}")
     message(STATUS "${target}: JUCE 7.0.5's X11 display code compiled to take the desktop's scale without a window manager's work area")
 endfunction()
