@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // What the test host does through the platform's own window system (X on
 // Linux, Win32 on Windows), kept apart from JUCE's headers (Xlib's and
@@ -29,3 +30,27 @@ bool hasViewableChild (std::uintptr_t window);
 // that is a child window (an embedded editor's own); false when there is none
 // at the point or the window system cannot be reached.
 bool clickAt (std::uintptr_t window, int x, int y);
+
+// A window as the window system has it: its place relative to the window a
+// search started from, its size, and how deep inside that window it lies
+// (0 for that window itself, 1 for its children, and so on).
+struct NativeWindowArea
+{
+    std::uintptr_t window = 0;
+    int depth = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool viewable = false;
+};
+
+// The window and every window inside it, each before its own children; empty
+// when the window system cannot be reached.
+std::vector<NativeWindowArea> windowTree (std::uintptr_t window);
+
+// The size of the screen the windows are shown on; zeros when unknown.
+NativeWindowArea screenArea();
+
+// The opaque colours (0xFFRRGGBB) of an area of a window, row by row, read
+// back from the window system with its children's drawing. Only what the
+// screen shows can be read: empty when any of the area lies off the screen,
+// the window is not shown, or the window system cannot be reached.
+std::vector<std::uint32_t> readPixels (std::uintptr_t window, int x, int y, int width, int height);

@@ -158,3 +158,120 @@ bool clickAt (std::uintptr_t window, int x, int y)
     XSync (display.get(), False);
     return true;
 }
+
+namespace
+{
+    void collectWindows (Display* display, Window window, int depth, int x, int y, std::vector<NativeWindowArea>& found)
+    {
+        XWindowAttributes attributes {};
+        if (! XGetWindowAttributes (display, window, &attributes))
+            return;
+
+        found.push_back ({ static_cast<std::uintptr_t> (window), depth, x, y, attributes.width, attributes.height,
+                           attributes.map_state == IsViewable });
+
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int numChildren = 0;
+        if (! XQueryTree (display, window, &root, &parent, &children, &numChildren))
+            return;
+
+        for (unsigned int i = 0; i < numChildren; ++i)
+        {
+            XWindowAttributes child {};
+            if (XGetWindowAttributes (display, children[i], &child))
+                collectWindows (display, children[i], depth + 1, x + child.x, y + child.y, found);
+        }
+
+        if (children != nullptr)
+            XFree (children);
+    }
+
+    // The colour one channel of a pixel holds, by the visual's mask for it.
+    std::uint32_t channel (unsigned long pixel, unsigned long mask)
+    {
+        if (mask == 0)
+            return 0;
+
+        int shift = 0;
+        while (((mask >> shift) & 1u) == 0)
+            ++shift;
+
+        const auto maximum = mask >> shift;
+        return static_cast<std::uint32_t> (((pixel & mask) >> shift) * 255u / maximum);
+    }
+}
+
+std::vector<NativeWindowArea> windowTree (std::uintptr_t window)
+{
+    std::vector<NativeWindowArea> found;
+    const std::unique_ptr<Display, DisplayCloser> display (XOpenDisplay (nullptr));
+    if (display != nullptr && window != 0)
+        collectWindows (display.get(), static_cast<Window> (window), 0, 0, 0, found);
+
+    return found;
+}
+
+NativeWindowArea screenArea()
+{
+    NativeWindowArea area;
+    const std::unique_ptr<Display, DisplayCloser> display (XOpenDisplay (nullptr));
+    if (display != nullptr)
+    {
+        const int screen = DefaultScreen (display.get());
+        area.window = static_cast<std::uintptr_t> (RootWindow (display.get(), screen));
+        area.width = DisplayWidth (display.get(), screen);
+        area.height = DisplayHeight (display.get(), screen);
+        area.viewable = true;
+    }
+
+    return area;
+}
+
+std::vector<std::uint32_t> readPixels (std::uintptr_t window, int x, int y, int width, int height)
+{
+    const std::unique_ptr<Display, DisplayCloser> display (XOpenDisplay (nullptr));
+    if (display == nullptr || window == 0 || width <= 0 || height <= 0)
+        return {};
+
+    // The server refuses (BadMatch) an area of a window that the screen does
+    // not show: the request is made only for one that it does.
+    const auto target = static_cast<Window> (window);
+    XWindowAttributes attributes {};
+    if (! XGetWindowAttributes (display.get(), target, &attributes) || attributes.map_state != IsViewable
+        || x < 0 || y < 0 || x + width > attributes.width || y + height > attributes.height)
+        return {};
+
+    Window unused = None;
+    int screenX = 0;
+    int screenY = 0;
+    if (! XTranslateCoordinates (display.get(), target, DefaultRootWindow (display.get()), x, y, &screenX, &screenY, &unused))
+        return {};
+
+    const int screen = DefaultScreen (display.get());
+    if (screenX < 0 || screenY < 0
+        || screenX + width > DisplayWidth (display.get(), screen) || screenY + height > DisplayHeight (display.get(), screen))
+        return {};
+
+    const std::unique_ptr<XImage, ImageDestroyer> image (XGetImage (display.get(), target, x, y,
+                                                                    static_cast<unsigned int> (width),
+                                                                    static_cast<unsigned int> (height),
+                                                                    AllPlanes, ZPixmap));
+    if (image == nullptr)
+        return {};
+
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve (static_cast<size_t> (width) * static_cast<size_t> (height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+        {
+            const auto pixel = XGetPixel (image.get(), column, row);
+            pixels.push_back (0xFF000000u
+                              | channel (pixel, image->red_mask) << 16
+                              | channel (pixel, image->green_mask) << 8
+                              | channel (pixel, image->blue_mask));
+        }
+
+    return pixels;
+}
