@@ -9,4 +9,5 @@ source scripts/stage-times.sh
 
 # What the Wine tests run: the release and the host-level tests (not the benchmark).
 timed "windows: build" bash scripts/build-windows.sh Zabro_VST3 ZabroMulti_VST3 Zabro_Standalone zabro-render zabro_host_tests
-timed "windows: tests" bash tests/support/with-own-display.sh ctest --preset windows
+# The screen holds the app's window at 225 % (a zoom of 150 % at Windows' 150 %).
+timed "windows: tests" env ZABRO_DISPLAY_SCREEN=3000x2000x24 bash tests/support/with-own-display.sh ctest --preset windows

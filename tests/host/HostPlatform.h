@@ -13,6 +13,13 @@
 // instead of exiting. Call before anything opens a window.
 void prepareDisplayForHosting();
 
+// Keeps the user's settings that the plug-in reads (its default zoom) apart
+// from the user's and from every other test process's. On Linux, HOME becomes
+// a folder of this process's own, removed when it exits; on Windows the run
+// has a Wine prefix of its own, whose tests run one at a time. Call before
+// the plug-in loads.
+void keepUserSettingsApart();
+
 // Window-system errors seen since prepareDisplayForHosting(); on X, other than
 // the BadAtom errors that a display without a window manager gives.
 int unexpectedDisplayErrorCount();

@@ -2,6 +2,7 @@
 
 #include "HostGroove.h"
 #include "HostPlatform.h"
+#include "ZoomSetting.h"
 #include "ui/EditorLayout.h"
 
 #include <cmath>
@@ -297,6 +298,16 @@ namespace host
     {
         auto* peer = getPeer();
         return peer != nullptr ? reinterpret_cast<std::uintptr_t> (peer->getNativeHandle()) : 0;
+    }
+
+    ScopedUserZoom::ScopedUserZoom (int percent)
+        : written (ZoomSetting::writeDefault (percent))
+    {
+    }
+
+    ScopedUserZoom::~ScopedUserZoom()
+    {
+        ZoomSetting::defaultFile().deleteFile();
     }
 
     bool EditorWindow::waitUntilDrawn() const

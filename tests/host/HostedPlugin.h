@@ -152,6 +152,17 @@ namespace host
         bool clickSequencerSwitch() const;
     };
 
+    // The user's default zoom, kept where the plug-in reads it, for as long
+    // as this lives (in the process's own settings: see keepUserSettingsApart).
+    class ScopedUserZoom
+    {
+    public:
+        explicit ScopedUserZoom (int percent);
+        ~ScopedUserZoom();
+
+        const bool written;
+    };
+
     // The VST3 numeric parameter ID the framework derives from a string ID:
     // a 31-multiplier hash with the top bit cleared.
     juce::uint32 vst3ParameterID (const juce::String& stringID);

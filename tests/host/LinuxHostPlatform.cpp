@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <unordered_set>
 
@@ -58,6 +60,22 @@ namespace
 
         XSendEvent (display, target, True, press ? ButtonPressMask : ButtonReleaseMask, &event);
     }
+}
+
+void keepUserSettingsApart()
+{
+    static std::string home = []
+    {
+        const char* temporary = std::getenv ("TMPDIR");
+        std::string pattern = std::string (temporary != nullptr ? temporary : "/tmp") + "/zabro-host-home-XXXXXX";
+        if (mkdtemp (pattern.data()) == nullptr)
+            return std::string();
+        std::atexit ([] { std::filesystem::remove_all (home); });
+        return pattern;
+    }();
+
+    if (! home.empty())
+        setenv ("HOME", home.c_str(), 1);
 }
 
 void prepareDisplayForHosting()

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -83,45 +82,6 @@ namespace
         return unzoomed.toDouble().transformedBy (juce::AffineTransform::scale (static_cast<float> (factor)))
                    .getSmallestIntegerContainer();
     }
-
-    // A home of the test's own, holding the user's default zoom as the
-    // plug-in keeps it (none at 100): the home the tests share is another
-    // test's too.
-    class PrivateHome
-    {
-    public:
-        explicit PrivateHome (int zoom)
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zabro-zoom-home", {}))
-        {
-            if (const char* home = std::getenv ("HOME"))
-                previous = home;
-
-            folder.createDirectory();
-            const auto settings = folder.getChildFile (".config").getChildFile ("OSK ZABRO Editor.settings");
-            if (zoom != 100)
-                written = settings.getParentDirectory().createDirectory()
-                          && settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                                "<PROPERTIES>\n"
-                                                "  <VALUE name=\"zoom\" val=\"" + juce::String (zoom) + "\"/>\n"
-                                                "</PROPERTIES>\n");
-            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~PrivateHome()
-        {
-            if (previous.has_value())
-                setenv ("HOME", previous->c_str(), 1);
-            else
-                unsetenv ("HOME");
-            folder.deleteRecursively();
-        }
-
-        bool written = true;
-
-    private:
-        juce::File folder;
-        std::optional<std::string> previous;
-    };
 
     // The plug-in's own window: the one inside the window the host embeds it
     // in, two levels below the host's top-level window.
@@ -209,8 +169,8 @@ TEST_P (HostZoom, HostedEditorTakesTheScaledSizeAndDrawsAllOfIt)
     const int height = expectedLength (unzoomedHeight, zoomCase);
     const double factor = zoomCase.zoom / 100.0 * zoomCase.scale;
 
-    const PrivateHome home (zoomCase.zoom);
-    ASSERT_TRUE (home.written);
+    const host::ScopedUserZoom userZoom (zoomCase.zoom);
+    ASSERT_TRUE (userZoom.written);
 
     const auto plugin = host::createPreparedInstance (whichPlugin == Plugin::zabro ? host::bundle() : host::multiBundle());
     ASSERT_NE (plugin, nullptr);

@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-// The host's message thread is the main thread. The window system is prepared
+// The host's message thread is the main thread. The plug-in reads the user's
+// settings from a place of the process's own. The window system is prepared
 // before anything opens a window: on X, without a window manager, an error
 // would otherwise reach Xlib's default handler, which exits.
 //
@@ -15,6 +16,7 @@
 // and saved state in FOLDER for the other platform's build to compare with.
 int main (int argc, char** argv)
 {
+    keepUserSettingsApart();
     prepareDisplayForHosting();
 
     if (argc == 3 && std::strcmp (argv[1], "--write-reference") == 0)

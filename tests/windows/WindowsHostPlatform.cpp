@@ -28,6 +28,9 @@ namespace
     }
 }
 
+// The user's settings are in the Wine prefix, which is the run's own.
+void keepUserSettingsApart() {}
+
 // Win32 reports errors per call, to the caller; there is nothing to count.
 void prepareDisplayForHosting() {}
 

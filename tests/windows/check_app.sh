@@ -5,7 +5,8 @@
 # 700 x 720 editor and the sequencer panel, takes a click on the KICK audition
 # button and on a kick step, plays and stops on the space bar, quits cleanly
 # (exit status 0) when Windows asks it to close, and has kept the clicked step
-# in its settings.
+# in its settings. Then it opens at 150 %: with --zoom 150, at a display of
+# 144 DPI (Windows' 150 %), and with both, 225 %.
 #   check_app.sh <OSK ZABRO.exe>
 set -uo pipefail
 
@@ -55,23 +56,51 @@ printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$work/h
 # Settings of an earlier run would start it with steps already set.
 rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/"OSK ZABRO"
 
-HOME="$work/home" wine "$app" >"$work/app.log" 2>&1 &
-appPid=$!
+# Starts the app with the given arguments and waits for its window, which must
+# frame the editor and the panel at the zoom in percent given first; the
+# editor and the panel fill the window's client area, at the bottom of the
+# frame.
+startApp()
+{
+    local zoom=$1
+    shift
+    HOME="$work/home" wine "$app" "$@" >>"$work/app.log" 2>&1 &
+    appPid=$!
+    waitFor 60 findWindow || fail "no visible window named OSK ZABRO appeared"
+
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    local width=$((contentWidth * zoom / 100)) height=$((editorHeight * zoom / 100))
+    border=$(((WIDTH - width) / 2))
+    top=$((HEIGHT - height - border))
+    echo "window $window: ${WIDTH} x ${HEIGHT}, content at ($border, $top)"
+    [ "$border" -ge 0 ] && [ "$border" -le 12 ] && [ "$top" -ge "$border" ] && [ "$top" -le $((border + 60)) ] \
+        || fail "a ${WIDTH} x ${HEIGHT} window does not frame the editor and the panel at ${zoom} %: ${width} x ${height}"
+}
 
 findWindow()
 {
     window=$(xdotool search --onlyvisible --name '^OSK ZABRO$' 2>/dev/null | head -n 1)
     [ -n "$window" ]
 }
-waitFor 60 findWindow || fail "no visible window named OSK ZABRO appeared"
 
-# The editor and the panel fill the window's client area, at the bottom of the frame.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" -ge "$contentWidth" ] && [ "$HEIGHT" -ge "$editorHeight" ] \
-    || fail "a ${WIDTH} x ${HEIGHT} window cannot hold the ${editorWidth} x ${editorHeight} editor and the panel"
-border=$(((WIDTH - contentWidth) / 2))
-top=$((HEIGHT - editorHeight - border))
-echo "window $window: ${WIDTH} x ${HEIGHT}, content at ($border, $top)"
+# taskkill without /f sends the app's windows WM_CLOSE, as the close button
+# does; the app must quit with exit status 0.
+quitApp()
+{
+    WINEDEBUG=-all wine taskkill /im "$(basename "$app")" >/dev/null 2>&1 || fail "taskkill could not reach the app"
+    exited() { ! kill -0 "$appPid" 2>/dev/null; }
+    # (It takes about 10 s under Wine, most of it closing the audio device.)
+    if ! waitFor 60 exited; then
+        timeout 60 winedbg --command "bt all" >"$work/backtraces.txt" 2>&1
+        fail "the app did not quit when asked to close; its threads: $(grep -A8 -i 'process\|thread\|^Backtrace' "$work/backtraces.txt" | head -n 120)"
+    fi
+    wait "$appPid"
+    local status=$?
+    appPid=""
+    [ "$status" -eq 0 ] || fail "the app exited with status $status"
+}
+
+startApp 100
 
 clickInContent()
 {
@@ -86,20 +115,21 @@ xdotool key space
 sleep 1
 kill -0 "$appPid" 2>/dev/null || fail "the app ended after the clicks"
 
-# taskkill without /f sends the app's windows WM_CLOSE, as the close button does.
-WINEDEBUG=-all wine taskkill /im "$(basename "$app")" >/dev/null 2>&1 || fail "taskkill could not reach the app"
-exited() { ! kill -0 "$appPid" 2>/dev/null; }
-# (It takes about 10 s under Wine, most of it closing the audio device.)
-if ! waitFor 60 exited; then
-    timeout 60 winedbg --command "bt all" >"$work/backtraces.txt" 2>&1
-    fail "the app did not quit when asked to close; its threads: $(grep -A8 -i 'process\|thread\|^Backtrace' "$work/backtraces.txt" | head -n 120)"
-fi
-wait "$appPid"
-status=$?
-appPid=""
-[ "$status" -eq 0 ] || fail "the app exited with status $status"
+quitApp
 settings=$(find "$WINEPREFIX/drive_c/users" -name 'OSK ZABRO.settings' | head -n 1)
 [ -n "$settings" ] || fail "the app left no settings file"
 grep -q '&quot;kick&quot;: &quot;x\.\{15\}&quot;' "$settings" \
     || fail "the settings do not hold the clicked kick step: $(cat "$settings")"
-echo "PASS: the app showed its window and panel, took clicks, played and quit, and kept the step"
+echo "the app showed its window and panel, took clicks, played and quit, and kept the step"
+
+# The user's zoom for one run, the display's scale, and both.
+startApp 150 --zoom 150
+quitApp
+setDpi() { WINEDEBUG=-all wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
+setDpi 144 || fail "could not set the display's DPI"
+trap 'setDpi 96; cleanup' EXIT
+startApp 150
+quitApp
+startApp 225 --zoom 150
+quitApp
+echo "PASS: the app showed its window and panel, took clicks, played and quit, kept the step, and opened at 150 % and 225 %"
