@@ -3,25 +3,26 @@
 # (tests/support/with-own-display.sh gives it one): start it, find its
 # window, click in it, close it.
 #
-#   run_standalone.sh window <app> <zabro-jack-peak>
+#   run_standalone.sh window <app> <zabro-jack-peak> <zabro-window-colours>
 #       no audio server and no sound card: the app starts, shows its editor
 #       in a window and quits when the window's close button is pressed.
-#   run_standalone.sh jack <app> <zabro-jack-peak>
+#   run_standalone.sh jack <app> <zabro-jack-peak> <zabro-window-colours>
 #       with a JACK server on its dummy backend: the app plays through JACK,
 #       is silent until the KICK audition button is clicked and then sounds.
-#   run_standalone.sh sequencer <app> <zabro-jack-peak>
+#   run_standalone.sh sequencer <app> <zabro-jack-peak> <zabro-window-colours>
 #       with the JACK server: kick steps clicked on the sequencer's grid (one
 #       on, one accented, one cycled back to off) and a tempo typed in play
 #       at their times when the space bar is pressed; after a restart the
 #       pattern and tempo are back and play the same.
-#   run_standalone.sh zoom <app> <zabro-jack-peak>
+#   run_standalone.sh zoom <app> <zabro-jack-peak> <zabro-window-colours>
 #       no audio server: the app opens at the zoom --zoom asks for without
 #       making it the default, and at the default kept in the editor's
 #       settings file without --zoom.
-#   run_standalone.sh desktop-scale <app> <zabro-jack-peak>
+#   run_standalone.sh desktop-scale <app> <zabro-jack-peak> <zabro-window-colours>
 #       no audio server, and a desktop scale of 2 announced the way desktops
 #       announce it (an XSETTINGS manager's Gdk/WindowScalingFactor): the
-#       window is twice its size, and with --zoom 125 two and a half times.
+#       window is twice its size, and with --zoom 125 two and a half times,
+#       and drawn to its far corner at that size.
 #
 # Every wait is bounded, and every process started here is ended on exit.
 set -uo pipefail
@@ -29,6 +30,7 @@ set -uo pipefail
 mode=$1
 app=$2
 peakTool=$3
+coloursTool=$4
 
 editorWidth=700
 editorHeight=720
@@ -171,6 +173,31 @@ closeApp()
 
 editorSettings="$HOME/.config/OSK ZABRO Editor.settings"
 
+# Reads back an area of the content given in unzoomed coordinates, scaled as
+# the window is: prints the number of colours and the most frequent one.
+coloursAt()
+{
+    local scale=$((zoom * desktopScale))
+    "$coloursTool" "$window" $((border + $1 * scale / 100)) $((top + $2 * scale / 100)) \
+        $(($3 * scale / 100)) $(($4 * scale / 100))
+}
+
+# The window is drawn whole at its scale: the VOLUME knob, low in the
+# editor, shows its arc and value, and the editor's bottom left corner and
+# the panel's far bottom corner hold their backgrounds, not the black of an
+# undrawn window.
+checkDrawnWhole()
+{
+    local knob corner panelCorner
+    drawn() { knob=$(coloursAt 124 612 88 84) && [ "$(echo "$knob" | awk '/^colours/ { print $2 }')" -gt 20 ]; }
+    waitFor 20 drawn || fail "the VOLUME knob is not drawn where the scaled window has it: $knob"
+    corner=$(coloursAt 0 700 20 20) || fail "the editor's bottom left corner cannot be read"
+    echo "$corner" | grep -q '^most 0c0c0e$' || fail "the editor's bottom left corner is not its background: $corner"
+    panelCorner=$(coloursAt $((contentWidth - 20)) 700 20 20) || fail "the panel's far corner cannot be read"
+    echo "$panelCorner" | grep -q '^most 000000$' && fail "the panel's far corner is not drawn: $panelCorner"
+    echo "drawn whole at $((zoom * desktopScale)) %: knob ${knob//$'\n'/, }; corners ${corner//$'\n'/, } and ${panelCorner//$'\n'/, }"
+}
+
 if [ "$mode" = zoom ]; then
     zoom=125
     startApp --zoom 125
@@ -196,9 +223,11 @@ if [ "$mode" = desktop-scale ]; then
 
     desktopScale=2
     startApp
+    checkDrawnWhole
     closeApp
     zoom=125
     startApp --zoom 125
+    checkDrawnWhole
     closeApp
     kill "$settingsPid"
     wait "$settingsPid" 2>/dev/null
