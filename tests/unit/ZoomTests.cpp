@@ -124,7 +124,11 @@ TEST (EditorZoom, WindowSizeFollowsTheZoomWithAndWithoutThePanel)
         EXPECT_EQ (editor->getPresetBox().getBounds(), juce::Rectangle<int> (526, 32, 152, 28));
     }
 
+    // Menus and text boxes opened from the window take its scale from there.
     editor->setZoom (150);
+    EXPECT_FLOAT_EQ (juce::Component::getApproximateScaleFactorForComponent (&editor->getPresetBox()), 1.5f);
+    EXPECT_FLOAT_EQ (juce::Component::getApproximateScaleFactorForComponent (&editor->getVolumeKnob().getSlider()), 1.5f);
+
     editor->getSequencerSwitch().setToggleState (true, juce::sendNotificationSync);
     EXPECT_EQ (editor->getWidth(), 1890);
     EXPECT_EQ (editor->getHeight(), 1080);
