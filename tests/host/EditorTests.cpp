@@ -183,27 +183,32 @@ TEST (HostEditor, AuditionButtonsSoundTheirVoices)
     EXPECT_EQ (unexpectedDisplayErrorCount(), 0);
 }
 
-// The user's zoom, the default every new window takes: the hosted editor asks
-// its host for the zoomed size and draws all of it (also under Wine).
+// The user's zoom, the default every new window takes: the hosted editor of
+// either plug-in asks its host for the zoomed size and draws all of it (also
+// under Wine).
 TEST (HostEditor, OpensAtTheUsersZoomAndDrawsAllOfIt)
 {
     const host::ScopedUserZoom userZoom (150);
     ASSERT_TRUE (userZoom.written);
 
-    const auto plugin = host::createPreparedInstance();
-    ASSERT_NE (plugin, nullptr);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 1050);
-    EXPECT_EQ (editor->getHeight(), 1080);
+    for (const auto& bundle : { host::bundle(), host::multiBundle() })
+    {
+        SCOPED_TRACE (bundle.getFileName());
+        const auto plugin = host::createPreparedInstance (bundle);
+        ASSERT_NE (plugin, nullptr);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 1050);
+        EXPECT_EQ (editor->getHeight(), 1080);
 
-    const host::EditorWindow window (*editor);
-    ASSERT_TRUE (window.waitUntilDrawn());
-    EXPECT_EQ (window.getWidth(), 1050);
-    EXPECT_EQ (window.getHeight(), 1080);
+        const host::EditorWindow window (*editor);
+        ASSERT_TRUE (window.waitUntilDrawn());
+        EXPECT_EQ (window.getWidth(), 1050);
+        EXPECT_EQ (window.getHeight(), 1080);
 
-    // The bottom right corner, beyond the unzoomed window, is the editor's
-    // own background and edge, not the host's black.
-    EXPECT_GT (countDistinctColours (window.nativeWindow(), 700, 720, 350, 360), 1);
+        // The bottom right corner, beyond the unzoomed window, is drawn by
+        // the editor, not left in the host's black.
+        EXPECT_GT (countDistinctColours (window.nativeWindow(), 700, 720, 350, 360), 1);
+    }
     EXPECT_EQ (unexpectedDisplayErrorCount(), 0);
 }
