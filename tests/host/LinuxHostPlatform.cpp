@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <memory>
 #include <unordered_set>
 
@@ -64,18 +65,25 @@ namespace
 
 void keepUserSettingsApart()
 {
-    static std::string home = []
+    // Kept in a plain array, which no destructor frees before the handler
+    // that removes the folder runs at exit.
+    static char home[4096] {};
+    if (home[0] == '\0')
     {
         const char* temporary = std::getenv ("TMPDIR");
-        std::string pattern = std::string (temporary != nullptr ? temporary : "/tmp") + "/zabro-host-home-XXXXXX";
-        if (mkdtemp (pattern.data()) == nullptr)
-            return std::string();
+        const auto pattern = std::string (temporary != nullptr ? temporary : "/tmp") + "/zabro-host-home-XXXXXX";
+        if (pattern.size() >= sizeof (home))
+            return;
+        pattern.copy (home, pattern.size());
+        if (mkdtemp (home) == nullptr)
+        {
+            home[0] = '\0';
+            return;
+        }
         std::atexit ([] { std::filesystem::remove_all (home); });
-        return pattern;
-    }();
+    }
 
-    if (! home.empty())
-        setenv ("HOME", home.c_str(), 1);
+    setenv ("HOME", home, 1);
 }
 
 void prepareDisplayForHosting()
