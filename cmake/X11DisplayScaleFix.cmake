@@ -32,6 +32,12 @@ function(zabro_fix_x11_display_scale target)
     _zabro_replace_once(text unmatched
         "                auto rootWindow = X11Symbols::getInstance()->xRootWindow (display, i);\n                XWindowSystemUtilities::GetXProperty prop (display, rootWindow, workAreaHints, 0, 4, false, XA_CARDINAL);\n\n                if (! hasWorkAreaData (prop))\n                    continue;\n"
         "                auto rootWindow = X11Symbols::getInstance()->xRootWindow (display, i);\n")
+    # That path then reads each display's refresh rate from its mode, whose
+    # timings a virtual X server leaves at 0: no rate is better than a division
+    # by zero.
+    _zabro_replace_once(text unmatched
+        "                                                    return (double) it->dotClock / ((double) it->hTotal * (double) it->vTotal);\n"
+        "                                                    if (it->hTotal > 0 && it->vTotal > 0)\n                                                        return (double) it->dotClock / ((double) it->hTotal * (double) it->vTotal);\n")
     if(NOT unmatched STREQUAL "")
         message(WARNING "${target}: JUCE's X11 display code is used unchanged: ${windowSystem} differs from 7.0.5 (${unmatched})")
         return()
