@@ -6,7 +6,8 @@
 # button and on a kick step, plays and stops on the space bar, quits cleanly
 # (exit status 0) when Windows asks it to close, and has kept the clicked step
 # in its settings. Then it opens at 150 %: with --zoom 150, at a display of
-# 144 DPI (Windows' 150 %), and with both, 225 %.
+# 144 DPI (Windows' 150 %), and with both, 225 %; those runs are ended once
+# their window is seen.
 #   check_app.sh <OSK ZABRO.exe>
 set -uo pipefail
 
@@ -122,14 +123,23 @@ grep -q '&quot;kick&quot;: &quot;x\.\{15\}&quot;' "$settings" \
     || fail "the settings do not hold the clicked kick step: $(cat "$settings")"
 echo "the app showed its window and panel, took clicks, played and quit, and kept the step"
 
-# The user's zoom for one run, the display's scale, and both.
+# The user's zoom for one run, the display's scale, and both. Quitting
+# cleanly was checked above; these runs are ended once their window is seen.
+endApp()
+{
+    WINEDEBUG=-all wine taskkill /f /im "$(basename "$app")" >/dev/null 2>&1 || fail "taskkill could not reach the app"
+    exited() { ! kill -0 "$appPid" 2>/dev/null; }
+    waitFor 60 exited || fail "the app did not end when ended"
+    wait "$appPid"
+    appPid=""
+}
 startApp 150 --zoom 150
-quitApp
+endApp
 setDpi() { WINEDEBUG=-all wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
 setDpi 144 || fail "could not set the display's DPI"
 trap 'setDpi 96; cleanup' EXIT
 startApp 150
-quitApp
+endApp
 startApp 225 --zoom 150
-quitApp
+endApp
 echo "PASS: the app showed its window and panel, took clicks, played and quit, kept the step, and opened at 150 % and 225 %"
