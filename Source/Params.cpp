@@ -13,11 +13,16 @@ namespace
     constexpr float driveDefault = 0.12f;
     constexpr float volumeDefault = -6.0f;
 
+    juce::NormalisableRange<float> percentRange() { return { 0.0f, 1.0f, 0.001f, 1.0f }; }
+
+    // Skew 2.5 gives the upper part of the dB range more of the knob's travel.
+    juce::NormalisableRange<float> volumeRange() { return { -60.0f, 6.0f, 0.1f, 2.5f }; }
+
     std::unique_ptr<juce::AudioParameterFloat> makePercent (const juce::String& id, const juce::String& name, float defaultValue)
     {
         return std::make_unique<juce::AudioParameterFloat> (
             juce::ParameterID { id, 1 }, name,
-            juce::NormalisableRange<float> { 0.0f, 1.0f, 0.001f, 1.0f },
+            percentRange(),
             defaultValue,
             juce::AudioParameterFloatAttributes()
                 .withStringFromValueFunction (percentText)
@@ -26,10 +31,9 @@ namespace
 
     std::unique_ptr<juce::AudioParameterFloat> makeVolume()
     {
-        // Skew 2.5 gives the upper part of the dB range more of the knob's travel.
         return std::make_unique<juce::AudioParameterFloat> (
             juce::ParameterID { Params::volume, 1 }, "Volume",
-            juce::NormalisableRange<float> { -60.0f, 6.0f, 0.1f, 2.5f },
+            volumeRange(),
             volumeDefault,
             juce::AudioParameterFloatAttributes()
                 .withStringFromValueFunction (decibelText)
@@ -40,6 +44,29 @@ namespace
 juce::String Params::levelID (int voice) { return juce::String (Drum::idStem[voice]) + levelSuffix; }
 juce::String Params::tuneID (int voice)  { return juce::String (Drum::idStem[voice]) + tuneSuffix; }
 juce::String Params::decayID (int voice) { return juce::String (Drum::idStem[voice]) + decaySuffix; }
+
+const juce::StringArray& Params::ids()
+{
+    static const juce::StringArray all = []
+    {
+        juce::StringArray list;
+        for (int voice = 0; voice < Drum::numVoices; ++voice)
+        {
+            list.add (levelID (voice));
+            list.add (tuneID (voice));
+            list.add (decayID (voice));
+        }
+        list.add (drive);
+        list.add (volume);
+        return list;
+    }();
+    return all;
+}
+
+juce::NormalisableRange<float> Params::rangeOf (const juce::String& id)
+{
+    return id == volume ? volumeRange() : percentRange();
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout Params::createLayout()
 {

@@ -17,6 +17,12 @@ namespace Params
     juce::String tuneID (int voice);
     juce::String decayID (int voice);
 
+    // Every parameter's ID, in the order of the layout.
+    const juce::StringArray& ids();
+
+    // The range of a parameter's plain values (0 to 1, the volume in dB).
+    juce::NormalisableRange<float> rangeOf (const juce::String& id);
+
     juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 }
 

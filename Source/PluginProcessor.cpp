@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "KitFolder.h"
+#include "KitLocations.h"
 #include "Params.h"
 #include "PluginEditor.h"
 #include "Presets.h"
@@ -14,6 +16,9 @@ namespace
     // block can hold) and for them merged with what a MIDI input delivers in a block.
     constexpr int sequencerNotesBytes = 8192;
     constexpr int sequencedMidiBytes = 32768;
+
+    // The root property of the saved state that names the loaded kit.
+    const juce::Identifier kitProperty ("kit");
 }
 
 juce::AudioProcessor::BusesProperties ZabroProcessor::busesProperties()
@@ -132,6 +137,7 @@ void ZabroProcessor::setCurrentProgram (int index)
         return;
 
     currentProgram.store (index);
+    loadedKit.forget();
 
     for (const auto& [parameterID, value] : Presets::getFactoryPresets()[static_cast<size_t> (index)].values)
         if (auto* parameter = apvts.getParameter (parameterID))
@@ -154,6 +160,9 @@ void ZabroProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (! state.isValid())
         return;
 
+    if (const auto kitName = loadedKit.name(); kitName.isNotEmpty())
+        state.setProperty (kitProperty, kitName, nullptr);
+
     if (const auto sequencer = SequencerState::write (drumMachine); sequencer.isValid())
         state.appendChild (sequencer, nullptr);
 
@@ -174,8 +183,91 @@ void ZabroProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (tree.getChild (i).hasType (SequencerState::type))
             tree.removeChild (i, nullptr);
 
+    const auto kitName = tree.getProperty (kitProperty).toString();
+    tree.removeProperty (kitProperty, nullptr);
+
     StateGuard::completeWithCurrentValues (tree, apvts);
     apvts.replaceState (tree);
+    restoreKitName (kitName);
+}
+
+// The kit's values are those of its file, when one of that name can still be
+// read; without them the name is shown without a mark.
+void ZabroProcessor::restoreKitName (const juce::String& name)
+{
+    if (name.isEmpty())
+    {
+        loadedKit.forget();
+        return;
+    }
+
+    std::optional<LoadedKit::Values> values;
+    for (const auto& entry : KitFolder::kitsOf (KitLocations::allFolders()))
+        if (entry.name == name)
+            if (const auto read = KitFile::read (entry.file); read.kit.has_value())
+                values = valuesAsHeld (read.kit->values);
+    loadedKit.set (name, values);
+}
+
+std::array<juce::RangedAudioParameter*, Params::numParameters> ZabroProcessor::kitParameters() const
+{
+    std::array<juce::RangedAudioParameter*, Params::numParameters> parameters {};
+    for (size_t index = 0; index < parameters.size(); ++index)
+        parameters[index] = apvts.getParameter (Params::ids()[static_cast<int> (index)]);
+    return parameters;
+}
+
+LoadedKit::Values ZabroProcessor::plainValues() const
+{
+    LoadedKit::Values values {};
+    const auto parameters = kitParameters();
+    for (size_t index = 0; index < values.size(); ++index)
+        values[index] = parameters[index]->convertFrom0to1 (parameters[index]->getValue());
+    return values;
+}
+
+// The plain values the parameters take when set to these: the host's
+// normalised values carry them, and the ranges round them.
+LoadedKit::Values ZabroProcessor::valuesAsHeld (const LoadedKit::Values& values) const
+{
+    LoadedKit::Values held {};
+    const auto parameters = kitParameters();
+    for (size_t index = 0; index < held.size(); ++index)
+        held[index] = parameters[index]->convertFrom0to1 (parameters[index]->convertTo0to1 (values[index]));
+    return held;
+}
+
+void ZabroProcessor::loadKit (const Kit& kit, bool withPatterns)
+{
+    const auto parameters = kitParameters();
+    for (auto* parameter : parameters)
+        parameter->beginChangeGesture();
+    for (size_t index = 0; index < parameters.size(); ++index)
+        parameters[index]->setValueNotifyingHost (parameters[index]->convertTo0to1 (kit.values[index]));
+    for (auto* parameter : parameters)
+        parameter->endChangeGesture();
+
+    loadedKit.set (kit.name, plainValues());
+
+    if (withPatterns && kit.patterns.has_value())
+    {
+        drumMachine.load (*kit.patterns);
+        drumMachine.sequencer().selectPattern (kit.pattern);
+        drumMachineChanged();
+    }
+}
+
+Kit ZabroProcessor::captureKit (const juce::String& name, bool withPatterns) const
+{
+    Kit kit;
+    kit.name = name;
+    kit.values = plainValues();
+    if (withPatterns)
+    {
+        kit.patterns = drumMachine.snapshot();
+        kit.pattern = drumMachine.sequencer().selectedPattern();
+    }
+    return kit;
 }
 
 bool ZabroProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "Kit.h"
+#include "LoadedKit.h"
 #include "dsp/DrumEngine.h"
 #include "seq/DrumMachine.h"
 
@@ -64,6 +66,18 @@ public:
     // that it marks the project as modified and saves it.
     void drumMachineChanged();
 
+    // Kits, on the message thread. Loading sets every parameter to the kit's
+    // value as one change the host can undo: a change gesture opens on every
+    // parameter before the first value is set and closes after the last. The
+    // kit's patterns replace the drum machine's when asked for and the kit
+    // carries them. The kit's name is kept with the state until a program
+    // is chosen.
+    void loadKit (const Kit& kit, bool withPatterns);
+    Kit captureKit (const juce::String& name, bool withPatterns) const;
+    juce::String getKitName() const { return loadedKit.name(); }
+    // Whether a parameter has changed since the kit was loaded.
+    bool kitDiffers() const { return loadedKit.differsFrom (plainValues()); }
+
     juce::AudioProcessorValueTreeState apvts;
 
 protected:
@@ -82,7 +96,13 @@ private:
     DrumEngine::ParameterSources parameterSources();
     const juce::MidiBuffer& withSequencerNotes (const juce::MidiBuffer& midi, int numSamples) noexcept;
 
+    std::array<juce::RangedAudioParameter*, Params::numParameters> kitParameters() const;
+    LoadedKit::Values plainValues() const;
+    LoadedKit::Values valuesAsHeld (const LoadedKit::Values& values) const;
+    void restoreKitName (const juce::String& name);
+
     DrumMachine drumMachine;
+    LoadedKit loadedKit;
     juce::MidiBuffer sequencerNotes, sequencedMidi; // reserved, so that merging allocates nothing
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZabroProcessor)

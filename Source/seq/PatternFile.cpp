@@ -1,6 +1,6 @@
 #include "PatternFile.h"
 
-#include <cstring>
+#include "seq/JsonText.h"
 
 namespace
 {
@@ -32,88 +32,6 @@ namespace
         }
     }
 
-    constexpr int maximumDigits = 15;          // of a whole number, or a number's whole part
-    constexpr int maximumExponentDigits = 3;   // of a number's exponent
-
-    // What a hostile file is stopped by before it parses, read outside
-    // strings: how deep arrays and objects nest (JSON's parser recurses once a
-    // level), the longest run of digits that is not a fraction (JSON's parser
-    // reads whole numbers into 64 bits and lets a longer one wrap around, into
-    // what may look like a valid value), the longest exponent (read into an
-    // int, which overflows), and a minus sign that no digit follows (JSON's
-    // parser takes the next character for a digit whatever it is, even the
-    // end of the text, and reads on past it).
-    struct TextShape
-    {
-        int deepest = 0;
-        int longestWholeNumber = 0;
-        int longestExponent = 0;
-        bool hasLoneMinus = false;
-    };
-
-    enum class NumberPart { whole, fraction, exponent };
-
-    // The part of a number that digits following c, outside strings, belong to.
-    NumberPart partAfter (juce::juce_wchar c, NumberPart current, int digitsBefore)
-    {
-        if (c == '.' && digitsBefore > 0)
-            return NumberPart::fraction;
-        if (c == 'e' || c == 'E')
-            return NumberPart::exponent;
-        if ((c == '+' || c == '-') && current == NumberPart::exponent && digitsBefore == 0)
-            return NumberPart::exponent;
-        return NumberPart::whole;
-    }
-
-    TextShape shapeOf (const juce::String& text)
-    {
-        TextShape shape;
-        int depth = 0, digits = 0;
-        bool inString = false, escaped = false, minusBefore = false;
-        auto part = NumberPart::whole;
-        for (const auto c : text)
-        {
-            const bool digit = c >= '0' && c <= '9';
-            shape.hasLoneMinus = shape.hasLoneMinus || (minusBefore && ! digit);
-            minusBefore = ! inString && c == '-';
-
-            if (! inString && digit)
-            {
-                ++digits;
-                if (part == NumberPart::whole)
-                    shape.longestWholeNumber = std::max (shape.longestWholeNumber, digits);
-                else if (part == NumberPart::exponent)
-                    shape.longestExponent = std::max (shape.longestExponent, digits);
-                continue;
-            }
-            part = inString ? NumberPart::whole : partAfter (c, part, digits);
-            digits = 0;
-
-            if (inString)
-            {
-                if (escaped)       escaped = false;
-                else if (c == '\\') escaped = true;
-                else if (c == '"')  inString = false;
-            }
-            else if (c == '"')            inString = true;
-            else if (c == '[' || c == '{') shape.deepest = std::max (shape.deepest, ++depth);
-            else if (c == ']' || c == '}') --depth;
-        }
-        shape.hasLoneMinus = shape.hasLoneMinus || minusBefore;
-        return shape;
-    }
-
-    // A number within its range, refused (not clamped) outside it.
-    std::optional<double> numberIn (const juce::var& value, double low, double high)
-    {
-        if (! (value.isInt() || value.isInt64() || value.isDouble()))
-            return std::nullopt;
-        const double number = value;
-        if (! (number >= low && number <= high))
-            return std::nullopt;
-        return number;
-    }
-
     juce::String readPattern (const juce::var& value, char name, PatternSet::Pattern& pattern)
     {
         const auto prefix = juce::String ("pattern ") + name + ": ";
@@ -122,7 +40,7 @@ namespace
             return prefix + "expected an object";
 
         const auto& length = object->getProperty (lengthKey);
-        const auto number = numberIn (length, 1, PatternBank::maxLength);
+        const auto number = JsonText::numberIn (length, 1, PatternBank::maxLength);
         if (! number.has_value() || *number != std::floor (*number))
             return prefix + "length must be a whole number from 1 to " + juce::String (PatternBank::maxLength);
         pattern.length = static_cast<int> (*number);
@@ -164,10 +82,10 @@ namespace
             return "the pattern file's version " + fileVersion.toString() + " is newer than this version of OSK ZABRO reads ("
                    + juce::String (PatternFile::version) + ")";
 
-        const auto tempo = numberIn (object->getProperty (tempoKey), 30.0, 300.0);
+        const auto tempo = JsonText::numberIn (object->getProperty (tempoKey), 30.0, 300.0);
         if (! tempo.has_value())
             return "tempo must be a number from 30 to 300 (beats per minute)";
-        const auto swing = numberIn (object->getProperty (swingKey), 50.0, 75.0);
+        const auto swing = JsonText::numberIn (object->getProperty (swingKey), 50.0, 75.0);
         if (! swing.has_value())
             return "swing must be a number from 50 to 75 (per cent)";
         set.tempo = *tempo;
@@ -190,7 +108,7 @@ namespace
 
 namespace PatternFile
 {
-    juce::String toText (const PatternSet& set)
+    juce::var toJson (const PatternSet& set)
     {
         juce::Array<juce::var> patterns;
         for (const auto& pattern : set.patterns)
@@ -213,30 +131,11 @@ namespace PatternFile
         document->setProperty (tempoKey, set.tempo);
         document->setProperty (swingKey, set.swing * 100.0);
         document->setProperty (patternsKey, patterns);
-        return juce::JSON::toString (juce::var (document.release())) + "\n";
+        return juce::var (document.release());
     }
 
-    ReadResult fromText (const juce::String& text)
+    ReadResult fromJson (const juce::var& document)
     {
-        // Text from a saved state or a settings file may hold bytes that are
-        // no UTF-8; reading such text a character at a time runs past its end.
-        const auto* bytes = text.toRawUTF8();
-        if (! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (std::strlen (bytes))))
-            return { std::nullopt, "not an OSK ZABRO pattern file (not UTF-8 text)" };
-
-        const auto shape = shapeOf (text);
-        if (shape.deepest > maximumNesting)
-            return { std::nullopt, "not an OSK ZABRO pattern file (nested too deeply)" };
-        if (shape.longestWholeNumber > maximumDigits || shape.longestExponent > maximumExponentDigits)
-            return { std::nullopt, "a number has more digits than a pattern file's values can have" };
-        if (shape.hasLoneMinus)
-            return { std::nullopt, "not an OSK ZABRO pattern file (a minus sign without a number)" };
-
-        juce::var document;
-        const auto parsed = juce::JSON::parse (text, document);
-        if (parsed.failed())
-            return { std::nullopt, "not an OSK ZABRO pattern file (" + parsed.getErrorMessage() + ")" };
-
         PatternSet set;
         const auto error = readSet (document, set);
         if (error.isNotEmpty())
@@ -244,26 +143,29 @@ namespace PatternFile
         return { set, {} };
     }
 
+    juce::String toText (const PatternSet& set)
+    {
+        return juce::JSON::toString (toJson (set)) + "\n";
+    }
+
+    ReadResult fromText (const juce::String& text)
+    {
+        const auto parsed = JsonText::parse (text, maximumNesting, "pattern file");
+        if (parsed.error.isNotEmpty())
+            return { std::nullopt, parsed.error };
+        return fromJson (parsed.document);
+    }
+
     bool write (const PatternSet& set, const juce::File& file)
     {
-        const juce::TemporaryFile temporary (file);
-        return temporary.getFile().replaceWithText (toText (set), false, false, "\n")
-            && temporary.overwriteTargetFileWithTemporary();
+        return JsonText::writeWhole (toText (set), file);
     }
 
     ReadResult read (const juce::File& file)
     {
-        if (! file.existsAsFile())
-            return { std::nullopt, "no such file: " + file.getFullPathName() };
-        if (file.getSize() > maximumBytes)
-            return { std::nullopt, "the file is larger than a pattern file can be (" + juce::String (maximumBytes / 1024) + " KiB)" };
-
-        juce::MemoryBlock bytes;
-        if (! file.loadFileAsData (bytes))
-            return { std::nullopt, "the file cannot be read: " + file.getFullPathName() };
-        if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize())))
-            return { std::nullopt, "not an OSK ZABRO pattern file (not UTF-8 text)" };
-
-        return fromText (bytes.toString());
+        const auto loaded = JsonText::load (file, maximumBytes, "pattern file");
+        if (loaded.error.isNotEmpty())
+            return { std::nullopt, loaded.error };
+        return fromText (loaded.text);
     }
 }

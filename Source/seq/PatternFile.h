@@ -41,6 +41,10 @@ namespace PatternFile
         juce::String error;         // empty when the set was read
     };
 
+    // The document as a kit file carries it, in the same form.
+    juce::var toJson (const PatternSet& set);
+    ReadResult fromJson (const juce::var& document);
+
     juce::String toText (const PatternSet& set);
     ReadResult fromText (const juce::String& text);
 
