@@ -15,8 +15,10 @@ struct Kit
     std::optional<PatternSet> patterns;
     int pattern = 0;                                        // 0 to 7, with the patterns
 
+    // The selected pattern counts only with the patterns.
     bool operator== (const Kit& other) const noexcept
     {
-        return name == other.name && values == other.values && patterns == other.patterns && pattern == other.pattern;
+        return name == other.name && values == other.values && patterns == other.patterns
+            && (! patterns.has_value() || pattern == other.pattern);
     }
 };

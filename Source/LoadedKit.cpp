@@ -12,6 +12,12 @@ void LoadedKit::forget()
     set ({}, std::nullopt);
 }
 
+void LoadedKit::rename (const juce::String& name)
+{
+    const std::scoped_lock lock (mutex);
+    kitName = name;
+}
+
 juce::String LoadedKit::name() const
 {
     const std::scoped_lock lock (mutex);

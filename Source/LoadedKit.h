@@ -20,6 +20,7 @@ public:
     // no longer be read).
     void set (const juce::String& name, std::optional<Values> values);
     void forget();
+    void rename (const juce::String& name);
 
     juce::String name() const;
 

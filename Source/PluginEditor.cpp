@@ -1,7 +1,6 @@
 #include "PluginEditor.h"
 
 #include "Params.h"
-#include "Presets.h"
 #include "ZoomSetting.h"
 #include "ui/EditorLayout.h"
 
@@ -9,7 +8,7 @@ namespace
 {
     constexpr int outputMeterKind = 1;
 
-    // The zoom entries' menu IDs, clear of the programs' item IDs.
+    // The zoom entries' menu IDs, clear of the list's item IDs.
     constexpr int zoomItemIdBase = 1000;
 
     std::unique_ptr<osk::ui::LabeledKnob> makeKnob (ZabroProcessor& owner, const juce::String& parameterID, const char* caption)
@@ -27,6 +26,7 @@ ZabroEditor::ZabroEditor (ZabroProcessor& owner)
     : juce::AudioProcessorEditor (owner),
       processorRef (owner),
       zoom (ZoomSetting::readDefault()),
+      kitBrowser (owner),
       outputMeter (owner.getMeterValues(), outputMeterKind, "OUT")
 {
     setLookAndFeel (&lnf);
@@ -40,9 +40,13 @@ ZabroEditor::ZabroEditor (ZabroProcessor& owner)
     backdrop.addAndMakeVisible (*driveKnob);
     backdrop.addAndMakeVisible (*volumeKnob);
 
-    backdrop.addAndMakeVisible (presetBox);
-    fillPresetBox();
-    presetBox.addWindowEntries = [this] (juce::PopupMenu& menu) { addZoomMenu (menu); };
+    kitBrowser.addTo (backdrop);
+    kitBrowser.getBox().addWindowEntries = [this] (juce::PopupMenu& menu)
+    {
+        kitBrowser.addMenuEntries (menu);
+        menu.addSeparator();
+        addZoomMenu (menu);
+    };
 
     backdrop.addAndMakeVisible (outputMeter);
 
@@ -116,32 +120,12 @@ void ZabroEditor::addVoiceRow (int voice)
     backdrop.addAndMakeVisible (*row.decay);
 }
 
-// Item IDs are the program index plus one. The handler is attached only after
-// the current program is shown, so opening the window changes nothing.
-void ZabroEditor::fillPresetBox()
-{
-    presetBox.clear (juce::dontSendNotification);
-
-    int itemID = 1;
-    for (const auto& preset : Presets::getFactoryPresets())
-        presetBox.addItem (preset.name, itemID++);
-
-    presetBox.setSelectedId (processorRef.getCurrentProgram() + 1, juce::dontSendNotification);
-
-    presetBox.onChange = [this]
-    {
-        const int selected = presetBox.getSelectedId();
-        if (selected >= 1)
-            processorRef.setCurrentProgram (selected - 1);
-    };
-}
-
 // The controls keep their places at every zoom: the backdrop is scaled.
 void ZabroEditor::layOutControls()
 {
     const auto layout = EditorLayout::compute ({ 0, 0, width, height });
 
-    presetBox.setBounds (layout.presetBox);
+    kitBrowser.setBounds (layout.presetBox);
     outputMeter.setBounds (layout.outputMeter);
     driveKnob->setBounds (layout.driveKnob);
     volumeKnob->setBounds (layout.volumeKnob);
@@ -226,5 +210,6 @@ bool ZabroEditor::fitsWorkArea (juce::Rectangle<int> window, int fromPercent, in
 
 void ZabroEditor::timerCallback()
 {
+    kitBrowser.showCurrent();
     backdrop.repaint (0, 0, width, height);
 }

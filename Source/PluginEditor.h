@@ -1,22 +1,22 @@
 #pragma once
 
+#include "KitBrowser.h"
 #include "PluginProcessor.h"
 #include "ui/EditorBackdrop.h"
 #include "ui/LabeledKnob.h"
 #include "ui/MeterComponent.h"
 #include "ui/OskLookAndFeel.h"
-#include "ui/ProgramBox.h"
 #include "ui/SequencerPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The plug-in window: a header with title, output meter and preset selector,
+// The plug-in window: a header with title, output meter and kit browser,
 // one row per voice (audition button and three knobs), and a footer with the
 // drive and volume knobs. The header's "SEQUENCER" switch opens the sequencer
 // panel to the right, and the window grows to hold it (the app, which shows
 // its panel beside the editor itself, has no such switch).
 //
-// The window is laid out at one size and zoomed as a whole: the program box's
+// The window is laid out at one size and zoomed as a whole: the kit browser's
 // list offers the zoom levels, and the level chosen becomes the default of
 // every new window. The host's own display scale applies on top of it.
 class ZabroEditor : public juce::AudioProcessorEditor,
@@ -52,7 +52,8 @@ public:
     Row& getRow (int voice) { return rows[static_cast<size_t> (voice)]; }
     osk::ui::LabeledKnob& getDriveKnob() { return *driveKnob; }
     osk::ui::LabeledKnob& getVolumeKnob() { return *volumeKnob; }
-    ProgramBox& getPresetBox() { return presetBox; }
+    ProgramBox& getPresetBox() { return kitBrowser.getBox(); }
+    KitBrowser& getKitBrowser() { return kitBrowser; }
     osk::ui::MeterComponent& getOutputMeter() { return outputMeter; }
     juce::TextButton& getSequencerSwitch() { return sequencerSwitch; }
     SequencerPanel* getSequencerPanel() { return panel.get(); }
@@ -61,7 +62,6 @@ public:
 private:
     void timerCallback() override;
     void addVoiceRow (int voice);
-    void fillPresetBox();
     void showSequencerPanel (bool shouldShow);
     void layOutControls();
     int unzoomedWidth() const;
@@ -77,7 +77,7 @@ private:
     std::array<Row, Drum::numVoices> rows;
     std::unique_ptr<osk::ui::LabeledKnob> driveKnob;
     std::unique_ptr<osk::ui::LabeledKnob> volumeKnob;
-    ProgramBox presetBox;
+    KitBrowser kitBrowser;
     osk::ui::MeterComponent outputMeter;
     juce::TextButton sequencerSwitch { "SEQUENCER" };
     std::unique_ptr<SequencerPanel> panel;

@@ -75,6 +75,10 @@ public:
     void loadKit (const Kit& kit, bool withPatterns);
     Kit captureKit (const juce::String& name, bool withPatterns) const;
     juce::String getKitName() const { return loadedKit.name(); }
+    // The kit's file was saved from the current sound, renamed or deleted.
+    void kitSaved (const juce::String& name) { loadedKit.set (name, plainValues()); }
+    void kitRenamed (const juce::String& name) { loadedKit.rename (name); }
+    void kitDeleted() { loadedKit.forget(); }
     // Whether a parameter has changed since the kit was loaded.
     bool kitDiffers() const { return loadedKit.differsFrom (plainValues()); }
 

@@ -2,20 +2,32 @@
 
 namespace
 {
-    // Entries of the window's own act through their actions: only a
-    // program becomes the selection.
+    // Entries of the window's own act through their actions: only an entry
+    // of the list becomes the selection.
     void menuFinished (int chosen, ProgramBox* box)
     {
         if (box == nullptr)
             return;
         box->hidePopup();
-        if (box->indexOfItemId (chosen) >= 0)
-            box->setSelectedId (chosen);
+        box->pick (chosen);
     }
+}
+
+void ProgramBox::pick (int itemId)
+{
+    if (indexOfItemId (itemId) < 0)
+        return;
+    if (itemId == getSelectedId() && onChange != nullptr)
+        onChange();
+    else
+        setSelectedId (itemId, juce::sendNotificationSync);
 }
 
 void ProgramBox::showPopup()
 {
+    if (refreshList != nullptr)
+        refreshList();
+
     auto menu = *getRootMenu();
     for (juce::PopupMenu::MenuItemIterator iterator (menu); iterator.next();)
         iterator.getItem().isTicked = iterator.getItem().itemID == getSelectedId();

@@ -73,7 +73,8 @@ TEST (Editor, ChildrenTextsAndParametersInOrder)
             EXPECT_NEAR (knob->getSlider().getValue(), 0.123, 1.0e-6) << id;
         }
     }
-    expectedOrder.insert (expectedOrder.end(), { &editor->getDriveKnob(), &editor->getVolumeKnob(), &editor->getPresetBox(), &editor->getOutputMeter(),
+    expectedOrder.insert (expectedOrder.end(), { &editor->getDriveKnob(), &editor->getVolumeKnob(), &editor->getPresetBox(),
+                                                 &editor->getKitBrowser().getPreviousButton(), &editor->getKitBrowser().getNextButton(), &editor->getOutputMeter(),
                                                  &editor->getSequencerSwitch() });
 
     // The controls sit on the backdrop, which the editor zooms as a whole.
@@ -199,7 +200,7 @@ TEST (Editor, TheAppsEditorHasNoSequencerSwitch)
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     auto editor = openEditor (processor);
     EXPECT_FALSE (editor->getSequencerSwitch().isVisible());
-    EXPECT_EQ (editor->getBackdrop().getNumChildComponents(), 32);
+    EXPECT_EQ (editor->getBackdrop().getIndexOfChildComponent (&editor->getSequencerSwitch()), -1);
 }
 
 TEST (Editor, OpeningAndClosingRepeatedlyLeavesNoComponentsBehind)
