@@ -57,33 +57,39 @@ namespace
         return std::make_unique<ZabroProcessor>();
     }
 
-    MidiSource sourceOf (const RenderOptions& options)
+    MidiSource sourceOf (const RenderOptions& options, const std::optional<PatternChoice>& patterns)
     {
-        if (options.patternFile != juce::File())
-            return patternSource (loadPatternFile (options.patternFile), options.pattern, options.repeats, options.sampleRate);
+        if (patterns.has_value())
+            return patternSource (patterns->set, patterns->pattern, options.repeats, options.sampleRate);
         if (options.input != juce::File())
             return loadMidiFile (options.input);
         return demoGroove();
     }
 
-    void exportPattern (const RenderOptions& options)
+    void exportPattern (const RenderOptions& options, const PatternChoice& patterns)
     {
-        if (! PatternMidiFile::write (loadPatternFile (options.patternFile), options.pattern, options.repeats, options.exportMidi))
+        if (! PatternMidiFile::write (patterns.set, patterns.pattern, options.repeats, options.exportMidi))
             throw RenderError ("cannot write " + options.exportMidi.getFullPathName());
     }
 
     void run (const RenderOptions& options)
     {
+        std::optional<Kit> kit;
+        if (options.kit != juce::File())
+            kit = loadKitFile (options.kit);
+
+        const auto patterns = choosePatterns (options, kit);
+
         if (options.exportMidi != juce::File())
         {
-            exportPattern (options);
+            exportPattern (options, *patterns);
             return;
         }
 
         const auto processor = makeProcessor (options);
-        applySettings (*processor, options);
+        applySettings (*processor, options, kit);
 
-        const auto source = sourceOf (options);
+        const auto source = sourceOf (options, patterns);
         const auto seconds = options.lengthSeconds.value_or (source.lengthSeconds + processor->getTailLengthSeconds());
         if (seconds > maximumLengthSeconds)
             throw RenderError ("the input is too long: " + juce::String (seconds, 1) + " s (at most "

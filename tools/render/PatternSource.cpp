@@ -50,3 +50,16 @@ PatternSet loadPatternFile (const juce::File& file)
         throw RenderError (file.getFileName() + ": " + result.error);
     return *result.set;
 }
+
+std::optional<PatternChoice> choosePatterns (const RenderOptions& options, const std::optional<Kit>& kit)
+{
+    if (options.patternFile != juce::File())
+        return PatternChoice { loadPatternFile (options.patternFile), options.pattern.value_or (0) };
+
+    if (kit.has_value() && kit->patterns.has_value() && options.input == juce::File())
+        return PatternChoice { *kit->patterns, options.pattern.value_or (kit->pattern) };
+
+    if (options.choosesPattern())
+        throw RenderError (options.kit.getFileName() + ": the kit has no patterns for --pattern, --repeats and --export-midi");
+    return std::nullopt;
+}

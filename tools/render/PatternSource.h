@@ -1,7 +1,12 @@
 #pragma once
 
+#include "Kit.h"
 #include "MidiSource.h"
 #include "seq/PatternSet.h"
+
+#include <optional>
+
+struct RenderOptions;
 
 // A pattern of a pattern file played `repeats` times by the app's step
 // sequencer, at the rate it will be rendered at: the note-ons land on the same
@@ -10,3 +15,16 @@ MidiSource patternSource (const PatternSet& set, int pattern, int repeats, doubl
 
 // Reads a pattern file; throws RenderError with the file's fault if it cannot.
 PatternSet loadPatternFile (const juce::File& file);
+
+// The patterns that play, and the one of them chosen.
+struct PatternChoice
+{
+    PatternSet set;
+    int pattern;
+};
+
+// The pattern file's patterns, else the kit's when no MIDI file is given;
+// none when a MIDI file or the demo plays. Throws RenderError for a pattern
+// file that cannot be read, or when --pattern, --repeats or --export-midi
+// have no patterns to choose from.
+std::optional<PatternChoice> choosePatterns (const RenderOptions& options, const std::optional<Kit>& kit);

@@ -99,6 +99,8 @@ RenderOptions parseOptions (const juce::StringArray& arguments)
             options.preset = value();
         else if (argument == "--set")
             options.settings.push_back (parseSetting (value()));
+        else if (argument == "--kit")
+            options.kit = fileFromArgument (value());
         else if (argument == "--length")
         {
             const auto text = value();
@@ -137,11 +139,15 @@ RenderOptions parseOptions (const juce::StringArray& arguments)
     if (options.showHelp || options.showVersion)
         return options;
 
-    const bool usesPattern = options.pattern != 0 || options.repeats != 1 || options.exportMidi != juce::File();
-    if (options.patternFile == juce::File() && usesPattern)
-        throw RenderError ("--pattern, --repeats and --export-midi need --pattern-file");
+    const bool haveKit = options.kit != juce::File();
+    if (haveKit && options.preset.isNotEmpty())
+        throw RenderError ("--kit and --preset cannot be used together: a kit sets every parameter");
     if (options.patternFile != juce::File() && haveInput)
         throw RenderError ("a MIDI file and --pattern-file cannot be used together");
+    if (options.choosesPattern() && haveInput)
+        throw RenderError ("--pattern, --repeats and --export-midi do not apply to a MIDI file");
+    if (options.choosesPattern() && options.patternFile == juce::File() && ! haveKit)
+        throw RenderError ("--pattern, --repeats and --export-midi need --pattern-file or a kit with patterns");
     if (options.exportMidi != juce::File())
         return options;
 
@@ -177,8 +183,14 @@ juce::String helpText()
          << "  --block N           block size in samples, 1 to " << maximumBlockSize << " (default 512)\n"
          << "  --channels 1|2      mono or stereo output (default 2)\n"
          << "  --preset P          a factory preset, by name or program number (below)\n"
+         << "  --kit FILE          renders with a kit's sound (.zabrokit): every parameter\n"
+         << "                      as the kit sets it (not with --preset). When neither a\n"
+         << "                      MIDI file nor --pattern-file is given, the kit's patterns\n"
+         << "                      play as a pattern file's would, the kit's own selected\n"
+         << "                      pattern unless --pattern chooses\n"
          << "  --set ID=VALUE      sets a parameter in its own units (repeatable), applied\n"
-         << "                      after the preset, e.g. --set kick_decay=0.8 --set volume=-3\n"
+         << "                      after the preset or the kit, e.g. --set kick_decay=0.8\n"
+         << "                      --set volume=-3\n"
          << "  --length SECONDS    length of the output (default: the input's length plus\n"
          << "                      the 2 s tail), at most " << maximumLengthSeconds << " s\n"
          << "  --format 24|float   24-bit PCM or 32-bit float samples (default 24)\n"
@@ -186,7 +198,7 @@ juce::String helpText()
          << "  --pattern-file FILE\n"
          << "                      renders a pattern of the app's pattern file (.zabropat)\n"
          << "                      at its tempo and swing, instead of a MIDI file\n"
-         << "  --pattern A-H       the pattern to render (default A)\n"
+         << "  --pattern A-H       the pattern to render (default A, or the kit's own)\n"
          << "  --repeats N         how often the pattern plays, 1 to " << PatternMidiFile::maximumRepeats << " (default 1)\n"
          << "  --export-midi FILE  writes the pattern as the app's Export MIDI does (type 0,\n"
          << "                      480 ticks a quarter, channel 10) instead of rendering\n"

@@ -26,14 +26,17 @@ struct RenderOptions
     std::optional<double> lengthSeconds;  // none: the input's length plus the tail
     bool floatFormat = false;             // 32-bit float instead of 24-bit PCM
     juce::String preset;                  // a factory preset's name or program number; empty: none
+    juce::File kit;                       // none: no kit; else its sound, and its patterns unless a file plays
     std::vector<std::pair<juce::String, double>> settings;  // (parameter ID, value in the parameter's own units)
     bool preroll = true;                  // run the instance over silence before time zero
-    juce::File patternFile;               // none: the input file or the demo
-    int pattern = 0;                      // the pattern file's pattern, 0 to 7 (A to H)
+    juce::File patternFile;               // none: a kit's patterns, the input file or the demo
+    std::optional<int> pattern;           // 0 to 7 (A to H); none: A, or a kit's own selected pattern
     int repeats = 1;                      // how often the pattern plays
     juce::File exportMidi;                // none: render; else write the pattern's MIDI file
     bool showHelp = false;
     bool showVersion = false;
+
+    bool choosesPattern() const { return pattern.has_value() || repeats != 1 || exportMidi != juce::File(); }
 };
 
 inline constexpr double maximumLengthSeconds = 3600.0;

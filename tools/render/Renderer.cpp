@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include "KitFile.h"
 #include "MidiBlock.h"
 #include "Presets.h"
 #include "RenderOptions.h"
@@ -43,10 +44,24 @@ namespace
     }
 }
 
-void applySettings (ZabroProcessor& processor, const RenderOptions& options)
+Kit loadKitFile (const juce::File& file)
+{
+    auto result = KitFile::read (file);
+    if (! result.kit.has_value())
+        throw RenderError (file.getFileName() + ": " + result.error);
+    return *result.kit;
+}
+
+void applySettings (ZabroProcessor& processor, const RenderOptions& options, const std::optional<Kit>& kit)
 {
     if (options.preset.isNotEmpty())
         processor.setCurrentProgram (findPreset (options.preset));
+
+    // The kit's values take the path of --set, so that a kit and the same
+    // values given with --set render alike.
+    if (kit.has_value())
+        for (int index = 0; index < Params::numParameters; ++index)
+            setParameter (processor, Params::ids()[index], kit->values[static_cast<size_t> (index)]);
 
     for (const auto& [id, value] : options.settings)
         setParameter (processor, id, value);

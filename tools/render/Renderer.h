@@ -1,14 +1,20 @@
 #pragma once
 
+#include "Kit.h"
 #include "PluginProcessor.h"
 
 #include <functional>
+#include <optional>
 
 struct RenderOptions;
 
-// Applies the chosen factory preset, then each --set value in order; throws
-// RenderError for an unknown preset or parameter or a value out of range.
-void applySettings (ZabroProcessor& processor, const RenderOptions& options);
+// Reads a kit file; throws RenderError with the file's fault if it cannot.
+Kit loadKitFile (const juce::File& file);
+
+// Applies the chosen factory preset or the kit's values, then each --set
+// value in order; throws RenderError for an unknown preset or parameter or a
+// value out of range.
+void applySettings (ZabroProcessor& processor, const RenderOptions& options, const std::optional<Kit>& kit);
 
 struct RenderFormat
 {

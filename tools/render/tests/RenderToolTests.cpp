@@ -1,6 +1,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include "KitFile.h"
 #include "seq/PatternFile.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,61 @@ namespace
             for (int i = start; i < a.getNumSamples(); ++i)
                 result = juce::jmax (result, std::abs (a.getSample (channel, i) - scale * b.getSample (channel, i)));
         return result;
+    }
+
+    // How many samples differ between a and b; every sample when their shapes differ.
+    int differingSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+            return std::max (a.getNumChannels() * a.getNumSamples(), b.getNumChannels() * b.getNumSamples());
+
+        int result = 0;
+        for (int channel = 0; channel < a.getNumChannels(); ++channel)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                result += a.getSample (channel, i) != b.getSample (channel, i) ? 1 : 0;
+        return result;
+    }
+
+    // A kit in which every parameter has a value of its own, none a default,
+    // each a multiple of 1/128: exact in binary and in --set's seven decimals,
+    // so that the kit file and --set both give the very same value.
+    Kit distinctKit()
+    {
+        Kit kit;
+        kit.name = "Distinct";
+        const auto& ids = Params::ids();
+        for (int index = 0; index < ids.size(); ++index)
+            kit.values[static_cast<size_t> (index)] = ids[index] == Params::volume ? -7.5f : (33.0f + 2.0f * static_cast<float> (index)) / 128.0f;
+        return kit;
+    }
+
+    // --set for each of the kit's values.
+    juce::StringArray settingsOf (const Kit& kit)
+    {
+        juce::StringArray arguments;
+        const auto& ids = Params::ids();
+        for (int index = 0; index < ids.size(); ++index)
+            arguments.addArray ({ "--set", ids[index] + "=" + juce::String (kit.values[static_cast<size_t> (index)], 7) });
+        return arguments;
+    }
+
+    // Two grooves at 132 BPM with swing, of different lengths: B and C; the
+    // other patterns are empty.
+    PatternSet twoGrooves()
+    {
+        PatternSet set;
+        set.tempo = 132.0;
+        set.swing = 0.6;
+        for (const int index : { 1, 2 })
+        {
+            auto& pattern = set.patterns[static_cast<size_t> (index)];
+            pattern.length = 11 + index;
+            for (int step = 0; step < pattern.length; ++step)
+                for (int voice = 0; voice < Drum::numVoices; ++voice)
+                    if ((step + voice * index) % 3 == 0)
+                        pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (step)] = step % 4 == 0 ? PatternBank::Step::accent : PatternBank::Step::on;
+        }
+        return set;
     }
 
     struct Note
@@ -393,6 +449,7 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
     file ("kept.wav").replaceWithText ("an earlier render");
     file ("subdir").createDirectory();
     ASSERT_TRUE (PatternFile::write (PatternSet {}, file ("empty.zabropat")));
+    ASSERT_TRUE (KitFile::write (distinctKit(), file ("plain.zabrokit")));
 
     juce::MemoryOutputStream type2;
     juce::MidiFile twoTracks;
@@ -456,6 +513,10 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
         { "MIDI file and pattern file", { "type2.mid", "--pattern-file", "empty.zabropat", "-o", "out.wav" } },
         { "MIDI export of a bad pattern file", { "--pattern-file", "notes.txt", "--export-midi", "out.mid" } },
         { "MIDI export into a missing folder", { "--pattern-file", "empty.zabropat", "--export-midi", "nowhere/out.mid" } },
+        { "kit and preset", { "--kit", "plain.zabrokit", "--preset", "1", "-o", "out.wav" } },
+        { "pattern of a kit without patterns", { "--kit", "plain.zabrokit", "--pattern", "B", "-o", "out.wav" } },
+        { "MIDI export of a kit without patterns", { "--kit", "plain.zabrokit", "--export-midi", "out.mid" } },
+        { "pattern with a MIDI file and a kit", { "type2.mid", "--kit", "plain.zabrokit", "--pattern", "B", "-o", "out.wav" } },
     };
 
     const auto snapshot = [this]
@@ -485,7 +546,7 @@ TEST_F (RenderTool, HelpDocumentsEveryOption)
 
     for (const auto* option : { "--output", "--rate", "--block", "--channels", "--preset", "--set",
                                 "--length", "--format", "--png", "--no-preroll", "--stems", "--version",
-                                "--pattern-file", "--pattern", "--repeats", "--export-midi", "closed-hat.wav", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
+                                "--pattern-file", "--pattern", "--repeats", "--export-midi", "--kit", "closed-hat.wav", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
         EXPECT_TRUE (result.output.contains (option)) << option;
 }
 
@@ -512,4 +573,128 @@ TEST_F (RenderTool, PatternRendersAsItsExportedMidiFile)
     ASSERT_GT (fromPattern.samples.getNumSamples(), 44100 * 3);
     EXPECT_GT (peak (fromPattern.samples, 0, fromPattern.samples.getNumSamples()), 0.1f);
     EXPECT_EQ (largestDifference (fromPattern.samples, fromMidi.samples), 0.0f);
+}
+
+// A kit sets every parameter as --set would: the same values given with --set
+// render the same samples, and --set applies on top of the kit.
+TEST_F (RenderTool, KitRendersAsItsValuesGivenWithSet)
+{
+    const auto kit = distinctKit();
+    ASSERT_TRUE (KitFile::write (kit, file ("distinct.zabrokit")));
+    const juce::StringArray common { "--format", "float", "--length", "3" };
+
+    struct Case
+    {
+        const char* name;
+        juce::StringArray extra;
+    };
+    const Case cases[] { { "the kit alone", {} },
+                         { "the kit and --set", { "--set", "drive=0.9", "--set", "kick_level=1" } } };
+
+    for (const auto& [name, extra] : cases)
+    {
+        SCOPED_TRACE (name);
+        auto withKit = common;
+        withKit.addArray ({ "--kit", "distinct.zabrokit" });
+        withKit.addArray (extra);
+        auto withSet = common;
+        withSet.addArray (settingsOf (kit));
+        withSet.addArray (extra);
+
+        const auto fromKit = render (withKit).samples;
+        ASSERT_EQ (fromKit.getNumSamples(), 3 * 48000);
+        EXPECT_GT (peak (fromKit, 0, fromKit.getNumSamples()), 0.01f);
+        EXPECT_EQ (differingSamples (fromKit, render (withSet).samples), 0);
+    }
+}
+
+// A kit's patterns play as a pattern file of them would, with the kit's own
+// selected pattern unless --pattern chooses; a MIDI file given plays instead.
+TEST_F (RenderTool, KitPatternsPlayAsThePatternFileOfThem)
+{
+    auto kit = distinctKit();
+    kit.patterns = twoGrooves();
+    kit.pattern = 2;
+    ASSERT_TRUE (KitFile::write (kit, file ("grooves.zabrokit")));
+    ASSERT_TRUE (PatternFile::write (*kit.patterns, file ("grooves.zabropat")));
+    writeNotesOnFirstTick (file ("hits.mid"), { 36, 39 });
+
+    struct Case
+    {
+        const char* name;
+        juce::StringArray withKit, withPatternFile;  // both with the kit's values
+    };
+    const Case cases[] {
+        { "the selected pattern", {}, { "--pattern-file", "grooves.zabropat", "--pattern", "C" } },
+        { "--pattern and --repeats", { "--pattern", "B", "--repeats", "2" }, { "--pattern-file", "grooves.zabropat", "--pattern", "B", "--repeats", "2" } },
+        { "a MIDI file", { "hits.mid" }, { "hits.mid" } },
+    };
+
+    for (const auto& [name, withKit, withPatternFile] : cases)
+    {
+        SCOPED_TRACE (name);
+        auto kitArguments = juce::StringArray { "--format", "float", "--kit", "grooves.zabrokit" };
+        kitArguments.addArray (withKit);
+        auto fileArguments = juce::StringArray { "--format", "float" };
+        fileArguments.addArray (withPatternFile);
+        fileArguments.addArray (settingsOf (kit));
+
+        const auto expected = render (fileArguments).samples;
+        EXPECT_GT (peak (expected, 0, expected.getNumSamples()), 0.01f);
+        EXPECT_EQ (differingSamples (render (kitArguments).samples, expected), 0);
+    }
+
+    const auto fromKit = runRender (directory, { "--kit", "grooves.zabrokit", "--export-midi", "kit.mid" });
+    const auto fromFile = runRender (directory, { "--pattern-file", "grooves.zabropat", "--pattern", "C", "--export-midi", "file.mid" });
+    ASSERT_EQ (fromKit.exitCode, 0) << fromKit.output;
+    ASSERT_EQ (fromFile.exitCode, 0) << fromFile.output;
+    EXPECT_TRUE (file ("kit.mid").hasIdenticalContentTo (file ("file.mid")));
+}
+
+// A kit that cannot be read is refused with the reason the kit file gives,
+// before any output is written.
+TEST_F (RenderTool, RefusedKitSaysWhyAndWritesNothing)
+{
+    const auto kitWith = [] (const juce::String& id, const juce::var& value)
+    {
+        auto document = juce::JSON::parse (KitFile::toText (distinctKit()));
+        document["parameters"].getDynamicObject()->setProperty (id, value);
+        return juce::JSON::toString (document);
+    };
+
+    struct Case
+    {
+        const char* fileName;
+        std::optional<juce::String> text;  // none: no such file
+    };
+    const Case cases[] {
+        { "loud.zabrokit", kitWith ("kick_decay", 1.5) },
+        { "quiet.zabrokit", kitWith (Params::volume, -61) },
+        { "wordy.zabrokit", kitWith ("drive", "much") },
+        { "notes.zabrokit", "not a kit\n" },
+        { "missing.zabrokit", std::nullopt },
+    };
+
+    for (const auto& [fileName, text] : cases)
+        ASSERT_TRUE (! text.has_value() || file (fileName).replaceWithText (*text)) << fileName;
+
+    const juce::StringArray outputs[] { { "-o", "out.wav", "--png", "wave.png" }, { "--stems", "stems" }, { "--export-midi", "out.mid" } };
+    const auto kitFiles = directory.getNumberOfChildFiles (juce::File::findFilesAndDirectories);
+
+    for (const auto& [fileName, text] : cases)
+    {
+        const auto reason = KitFile::read (file (fileName)).error;
+        ASSERT_TRUE (reason.isNotEmpty()) << fileName << " was read";
+
+        for (const auto& output : outputs)
+        {
+            SCOPED_TRACE (juce::String (fileName) + " " + output.joinIntoString (" "));
+            auto arguments = juce::StringArray { "--kit", fileName };
+            arguments.addArray (output);
+            const auto result = runRender (directory, arguments);
+            EXPECT_NE (result.exitCode, 0);
+            EXPECT_EQ (result.output, "zabro-render: " + juce::String (fileName) + ": " + reason + "\n");
+            EXPECT_EQ (directory.getNumberOfChildFiles (juce::File::findFilesAndDirectories), kitFiles);
+        }
+    }
 }
