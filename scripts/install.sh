@@ -3,7 +3,8 @@
 # benchmarks) and installs them for the current user: the VST3 bundles into
 # ~/.vst3, the LV2 bundles into ~/.lv2, the app as osk-zabro and zabro-render
 # into ~/.local/bin, their manual pages into ~/.local/share/man/man1, and the
-# app's menu entry, icon and example patterns under ~/.local/share.
+# app's menu entry, icon, example patterns and example kits under
+# ~/.local/share (the kits under $XDG_DATA_HOME when it is set).
 # Then renders the demo groove to show it working. scripts/uninstall.sh
 # removes what it installed.
 set -euo pipefail
@@ -53,9 +54,7 @@ sed "s|^Exec=osk-zabro\$|Exec=\"$bin_folder/osk-zabro\"|" "packaging/$app_id.des
 install -m 644 "packaging/$app_id.svg" "$icon"
 echo "Installed: $desktop_entry (menu entry \"OSK ZABRO\") and $icon"
 
-mkdir -p "$pattern_folder"
-install -m 644 patterns/*.zabropat "$pattern_folder/"
-echo "Installed: the example patterns in $pattern_folder"
+install_examples
 
 case ":$PATH:" in
     *":$bin_folder:"*) ;;

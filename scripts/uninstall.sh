@@ -1,19 +1,12 @@
 #!/usr/bin/env bash
 # Removes what scripts/install.sh installed for the current user: the plug-in
 # bundles, the programs in ~/.local/bin, their manual pages, the menu entry,
-# the icon and the example patterns. Other folders are left in place, as are
-# the build and the demo rendering.
+# the icon, the example patterns and the example kits. Other folders are left
+# in place (the user's own kits among them), as are the build and the demo
+# rendering.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/user-files.sh
-
-remove()
-{
-    if [ -e "$1" ]; then
-        rm -rf "${1:?}"
-        echo "Removed: $1"
-    fi
-}
 
 for row in "${plugin_bundles[@]}"; do
     IFS='|' read -r _ bundle <<<"$row"
@@ -31,7 +24,4 @@ done
 
 remove "$desktop_entry"
 remove "$icon"
-for pattern in patterns/*.zabropat; do
-    remove "$pattern_folder/$(basename "$pattern")"
-done
-rmdir "$pattern_folder" "$(dirname "$pattern_folder")" 2>/dev/null || true
+remove_examples

@@ -30,6 +30,10 @@ desktop_entry=$data_folder/applications/$app_id.desktop
 # The example patterns, where the app in ~/.local/bin looks for them
 # (../share/osk-zabro/patterns from its folder, whatever XDG_DATA_HOME says).
 pattern_folder=$HOME/.local/share/osk-zabro/patterns
+# The example kits, in the first folder where both plug-ins and the app look
+# for them ($XDG_DATA_HOME/osk-zabro/example-kits). The user's own kits are
+# kept beside it, in osk-zabro/kits, which neither script touches.
+kit_folder=$data_folder/osk-zabro/example-kits
 icon=$data_folder/icons/hicolor/scalable/apps/$app_id.svg
 
 bundle_folder()
@@ -39,4 +43,37 @@ bundle_folder()
         *.lv2) echo "$HOME/.lv2" ;;
         *) echo "unknown kind of bundle: $1" >&2; return 1 ;;
     esac
+}
+
+# Installs the example patterns and kits of the source tree (the current
+# folder); remove_examples removes exactly those files again, then their
+# folders and the osk-zabro folder when nothing else is left in them.
+install_examples()
+{
+    mkdir -p "$pattern_folder" "$kit_folder"
+    install -m 644 patterns/*.zabropat "$pattern_folder/"
+    echo "Installed: the example patterns in $pattern_folder"
+    install -m 644 kits/*.zabrokit "$kit_folder/"
+    echo "Installed: the example kits in $kit_folder"
+}
+
+remove_examples()
+{
+    local file
+    for file in patterns/*.zabropat; do
+        remove "$pattern_folder/$(basename "$file")"
+    done
+    for file in kits/*.zabrokit; do
+        remove "$kit_folder/$(basename "$file")"
+    done
+    rmdir "$pattern_folder" "$kit_folder" 2>/dev/null || true
+    rmdir "$(dirname "$pattern_folder")" "$(dirname "$kit_folder")" 2>/dev/null || true
+}
+
+remove()
+{
+    if [ -e "$1" ]; then
+        rm -rf "${1:?}"
+        echo "Removed: $1"
+    fi
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Unpacks the Debian package with dpkg-deb into a scratch folder and checks it
 # as a distribution and a host would see it: lintian's verdict, the control
-# fields, the layout, the desktop entry, icons and AppStream metadata under one
-# ID, the programs and their manual pages, and every plug-in bundle loaded
-# from the unpacked folder by a bare host.
+# fields, the layout, the example kits, the desktop entry, icons and AppStream
+# metadata under one ID, the programs and their manual pages, and every
+# plug-in bundle loaded from the unpacked folder by a bare host.
 # Usage: check_package.sh <.deb (a glob matching one file)> <application ID> <zabro-bundle-probe>
 set -uo pipefail
 
@@ -67,6 +67,17 @@ for file in \
     "usr/share/osk-zabro/patterns/rock-beat.zabropat"; do
     [ -f "$root/$file" ] || fail "$file is missing"
 done
+# Every example kit of the source tree, unchanged, and no other file, where
+# the plug-ins and the app look for them (osk-zabro/example-kits of the XDG
+# data folders).
+example_kits="usr/share/osk-zabro/example-kits"
+source_kits=("$(dirname "$0")"/../../kits/*.zabrokit)
+[ ${#source_kits[@]} -gt 0 ] || fail "the source tree has no example kits"
+for kit in "${source_kits[@]}"; do
+    cmp -s "$kit" "$root/$example_kits/$(basename "$kit")" || fail "$example_kits/$(basename "$kit") is missing or differs from kits/"
+done
+packaged_kits=$(find "$root/$example_kits" -mindepth 1 2>/dev/null | wc -l)
+[ "$packaged_kits" -eq ${#source_kits[@]} ] || fail "$example_kits holds $packaged_kits entries, kits/ ${#source_kits[@]} kits"
 file --brief "$root/usr/share/icons/hicolor/256x256/apps/$app_id.png" | grep -q '^PNG image data, 256 x 256' \
     || fail "the PNG icon is not a 256x256 PNG"
 file --brief "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" | grep -q 'SVG' || fail "the scalable icon is not an SVG"
