@@ -23,7 +23,7 @@ namespace
         return juce::String (text, static_cast<size_t> (end - text)).getDoubleValue();
     }
 
-    juce::String readVersion (const juce::DynamicObject& object)
+    juce::String readVersion (const juce::DynamicObject& object, Kit&)
     {
         const auto& fileVersion = object.getProperty (versionKey);
         if (! fileVersion.isInt() || static_cast<int> (fileVersion) < 1)
@@ -101,8 +101,9 @@ namespace
             if (! known.contains (property.name))
                 return "unknown entry \"" + property.name.toString() + "\"";
 
-        for (const auto& error : { readVersion (*object), readName (*object, kit), readParameters (*object, kit), readPatterns (*object, kit) })
-            if (error.isNotEmpty())
+        using Reader = juce::String (*) (const juce::DynamicObject&, Kit&);
+        for (const Reader read : { readVersion, readName, readParameters, readPatterns })
+            if (const auto error = read (*object, kit); error.isNotEmpty())
                 return error;
         return {};
     }
