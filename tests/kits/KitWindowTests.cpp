@@ -41,17 +41,6 @@ namespace
         return editor;
     }
 
-    juce::PopupMenu::Item menuEntry (ZabroEditor& editor, const juce::String& text)
-    {
-        juce::PopupMenu menu;
-        editor.getPresetBox().addWindowEntries (menu);
-        for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
-            if (items.getItem().text == text)
-                return items.getItem();
-        ADD_FAILURE() << "no menu entry " << text;
-        return juce::PopupMenu::Item();
-    }
-
     int itemIdOf (ProgramBox& box, const juce::String& text)
     {
         for (int index = 0; index < box.getNumItems(); ++index)
@@ -75,7 +64,7 @@ TEST (KitWindows, AKitSavedFromOneWindowsMenuIsListedAndLoadedInAnother)
     ASSERT_NE (secondWindow->getPeer(), nullptr);
 
     // Save kit..., a name typed, Return.
-    menuEntry (*firstWindow, "Save kit" + juce::String::charToString (0x2026)).action();
+    kits::menuEntry (*firstWindow, "Save kit" + kits::ellipsis).action();
     auto* dialog = firstWindow->getKitBrowser().getDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_TRUE (dialog->isShowing());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kit.h"
+#include "PluginEditor.h"
 
 #include <juce_core/juce_core.h>
 
@@ -55,6 +56,20 @@ namespace kits
         }
         return ::testing::AssertionSuccess();
     }
+
+    // An entry of the editor's menu below the list, by its text.
+    inline juce::PopupMenu::Item menuEntry (ZabroEditor& editor, const juce::String& text)
+    {
+        juce::PopupMenu menu;
+        editor.getPresetBox().addWindowEntries (menu);
+        for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+            if (items.getItem().text == text)
+                return items.getItem();
+        ADD_FAILURE() << "no menu entry " << text;
+        return juce::PopupMenu::Item();
+    }
+
+    inline const juce::String ellipsis = juce::String::charToString (0x2026);
 
     // Points the user's kit folder and the example folders at folders of
     // the test's own while it lives: XDG_DATA_HOME for the user's,

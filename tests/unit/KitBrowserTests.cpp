@@ -39,19 +39,6 @@ namespace
         FAIL() << "no entry " << text;
     }
 
-    juce::PopupMenu::Item menuEntry (ZabroEditor& editor, const juce::String& text)
-    {
-        juce::PopupMenu menu;
-        editor.getPresetBox().addWindowEntries (menu);
-        for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
-            if (items.getItem().text == text)
-                return items.getItem();
-        ADD_FAILURE() << "no menu entry " << text;
-        return juce::PopupMenu::Item();
-    }
-
-    const juce::String ellipsis = juce::String::charToString (0x2026);
-
     // The kits of these tests: two examples and two of the user's.
     struct KitShelf
     {
@@ -175,14 +162,14 @@ TEST (KitBrowser, MenuSavesAsksBeforeReplacingRenamesAndDeletes)
     auto& browser = editor->getKitBrowser();
 
     // Rename and Delete act on a user's kit that is loaded.
-    EXPECT_FALSE (menuEntry (*editor, "Rename" + ellipsis).isEnabled);
-    EXPECT_FALSE (menuEntry (*editor, "Delete").isEnabled);
-    EXPECT_TRUE (menuEntry (*editor, "Import" + ellipsis).isEnabled);
-    EXPECT_TRUE (menuEntry (*editor, "Show kit folder").isEnabled);
+    EXPECT_FALSE (kits::menuEntry (*editor, "Rename" + kits::ellipsis).isEnabled);
+    EXPECT_FALSE (kits::menuEntry (*editor, "Delete").isEnabled);
+    EXPECT_TRUE (kits::menuEntry (*editor, "Import" + kits::ellipsis).isEnabled);
+    EXPECT_TRUE (kits::menuEntry (*editor, "Show kit folder").isEnabled);
 
     // Saving under a taken name asks first; Cancel leaves the kit as it was.
     setPlainValue (processor, "rim_tune", 0.123f);
-    menuEntry (*editor, "Save kit" + ellipsis).action();
+    kits::menuEntry (*editor, "Save kit" + kits::ellipsis).action();
     auto* dialog = browser.getDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_FALSE (dialog->getSwitch().getToggleState());   // the panel is closed
@@ -193,7 +180,7 @@ TEST (KitBrowser, MenuSavesAsksBeforeReplacingRenamesAndDeletes)
     browser.getDialog()->answer (1);
     EXPECT_TRUE (*KitFile::read (userFolder.fileOf ("Mine")).kit == shelf.userKit);
 
-    menuEntry (*editor, "Save kit" + ellipsis).action();
+    kits::menuEntry (*editor, "Save kit" + kits::ellipsis).action();
     browser.getDialog()->getTextField().setText ("Mine");
     browser.getDialog()->answer (0);
     browser.getDialog()->answer (0);
@@ -205,8 +192,8 @@ TEST (KitBrowser, MenuSavesAsksBeforeReplacingRenamesAndDeletes)
     EXPECT_EQ (editor->getPresetBox().getText(), "Mine");
 
     // Renaming keeps the kit loaded under its new name.
-    ASSERT_TRUE (menuEntry (*editor, "Rename" + ellipsis).isEnabled);
-    menuEntry (*editor, "Rename" + ellipsis).action();
+    ASSERT_TRUE (kits::menuEntry (*editor, "Rename" + kits::ellipsis).isEnabled);
+    kits::menuEntry (*editor, "Rename" + kits::ellipsis).action();
     browser.getDialog()->getTextField().setText ("Yours");
     browser.getDialog()->answer (0);
     EXPECT_FALSE (userFolder.contains ("Mine"));
@@ -215,11 +202,11 @@ TEST (KitBrowser, MenuSavesAsksBeforeReplacingRenamesAndDeletes)
     EXPECT_EQ (editor->getPresetBox().getText(), "Yours");
 
     // Deleting asks first.
-    menuEntry (*editor, "Delete").action();
+    kits::menuEntry (*editor, "Delete").action();
     EXPECT_EQ (browser.getDialog()->getMessage(), "Delete the kit \"Yours\"? It cannot be brought back.");
     browser.getDialog()->answer (1);
     EXPECT_TRUE (userFolder.contains ("Yours"));
-    menuEntry (*editor, "Delete").action();
+    kits::menuEntry (*editor, "Delete").action();
     browser.getDialog()->answer (0);
     EXPECT_FALSE (userFolder.contains ("Yours"));
     EXPECT_EQ (processor.getKitName(), "");
