@@ -4,7 +4,7 @@
 # (build/fuzz, preset "fuzz").
 #   fuzz.sh                  replays every corpus, then fuzzes each target for 30 s
 #   fuzz.sh TARGET SECONDS   fuzzes one target for longer
-# The targets: plugin_state vst3_state vst3_process lv2_input engine_midi midi_file pattern_file.
+# The targets: plugin_state vst3_state vst3_process lv2_input engine_midi midi_file pattern_file kit_file.
 # Each starts from its corpus in the repository (tests/fuzz/TARGET) and writes
 # what it finds new into build/fuzz/corpus/TARGET; an input that crashes, hangs
 # or leaks goes into build/fuzz/findings/TARGET. The repository's corpus only
@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(plugin_state vst3_state vst3_process lv2_input engine_midi midi_file pattern_file)
+targets=(plugin_state vst3_state vst3_process lv2_input engine_midi midi_file pattern_file kit_file)
 build=build/fuzz
 
 # The largest input each target is given, in bytes: a little over the largest
@@ -21,7 +21,7 @@ build=build/fuzz
 max_length() {
     case "$1" in
         plugin_state|vst3_state) echo 8192 ;;
-        pattern_file|midi_file|engine_midi|lv2_input|vst3_process) echo 16384 ;;
+        pattern_file|kit_file|midi_file|engine_midi|lv2_input|vst3_process) echo 16384 ;;
     esac
 }
 
