@@ -2,6 +2,7 @@
 # Builds the Windows release (scripts/build-windows.sh) and packs it into
 #   build/package/osk-zabro-<version>-win64-setup.exe   an NSIS installer
 #   build/package/osk-zabro-<version>-win64.zip         the same files, to copy by hand
+# Both carry the example patterns and the example kits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,11 +16,12 @@ setup="$output/osk-zabro-$version-win64-setup.exe"
 zip="$output/osk-zabro-$version-win64.zip"
 
 rm -rf "$stage"
-mkdir -p "$stage/VST3" "$stage/patterns" "$output"
+mkdir -p "$stage/VST3" "$stage/patterns" "$stage/kits" "$output"
 
 cp -r "$build/Zabro_artefacts/Release/VST3/OSK ZABRO.vst3" "$build/ZabroMulti_artefacts/Release/VST3/OSK ZABRO Multi.vst3" "$stage/VST3/"
 cp "$build/Zabro_artefacts/Release/Standalone/OSK ZABRO.exe" "$build/tools/render/zabro-render.exe" "$stage/"
 cp patterns/*.zabropat "$stage/patterns/"
+cp kits/*.zabrokit "$stage/kits/"
 find "$stage" -type f \( -name '*.exe' -o -name '*.vst3' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 # Text files with Windows line ends.
@@ -41,10 +43,20 @@ for pattern in patterns/*.zabropat; do
     echo "Delete \"\$INSTDIR\\patterns\\$name\"" >>"$stage/patterns-uninstall.nsh"
 done
 
+# The example kits, by name too ("$" doubled, as NSIS reads it); the installer
+# puts them in ProgramData, where the uninstaller finds them under the same
+# names. KITS is the folder, defined in the installer.
+for kit in kits/*.zabrokit; do
+    name=$(basename "$kit")
+    name=${name//\$/\$\$}
+    echo "File \"\${STAGE}\\kits\\$name\"" >>"$stage/kits-install.nsh"
+    echo "Delete \"\${KITS}\\$name\"" >>"$stage/kits-uninstall.nsh"
+done
+
 makensis -V2 -DVERSION="$version" -DSTAGE="$PWD/$stage" -DOUTFILE="$PWD/$setup" packaging/windows/installer.nsi
 
 rm -f "$zip"
-(cd "$stage" && zip -q -r -X "$OLDPWD/$zip" "OSK ZABRO.exe" zabro-render.exe VST3 patterns LICENSE.txt README.txt)
+(cd "$stage" && zip -q -r -X "$OLDPWD/$zip" "OSK ZABRO.exe" zabro-render.exe VST3 patterns kits LICENSE.txt README.txt)
 
 echo "Installer: $setup ($(du -h "$setup" | cut -f1))"
 echo "Zip:       $zip ($(du -h "$zip" | cut -f1))"

@@ -3,15 +3,20 @@
 ;   VERSION      the release's version
 ;   STAGE        a folder laid out as the installation: "OSK ZABRO.exe",
 ;                zabro-render.exe, zabro.ico, LICENSE.txt, README.txt,
-;                patterns\<the example pattern files> and VST3\<the two
-;                bundles>, with patterns-install.nsh and patterns-uninstall.nsh
-;                naming the pattern files
+;                patterns\<the example pattern files>, kits\<the example
+;                kit files> and VST3\<the two bundles>, with
+;                patterns-install.nsh, patterns-uninstall.nsh,
+;                kits-install.nsh and kits-uninstall.nsh naming the pattern
+;                and kit files
 ;   OUTFILE      the installer to write
 ; Installs the VST3 bundles into Common Files\VST3, where Windows hosts look,
-; and the app, the renderer and the example patterns into
-; Program Files\OSK Audio\OSK ZABRO, with a
-; Start menu entry and an entry under Add/Remove Programs. /S installs and
-; uninstalls silently.
+; the app, the renderer and the example patterns into
+; Program Files\OSK Audio\OSK ZABRO and the example kits into
+; ProgramData\OSK Audio\OSK ZABRO\Example Kits, where both plug-ins and the
+; app look for them; adds a Start menu entry and an entry under Add/Remove
+; Programs. Uninstalling removes exactly what was installed: the kits users
+; saved themselves, in their own AppData\Roaming, are never touched. /S
+; installs and uninstalls silently.
 
 Unicode true
 Target amd64-unicode
@@ -26,6 +31,8 @@ SetCompressor /SOLID lzma
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define BUNDLE "OSK ZABRO.vst3"
 !define MULTI_BUNDLE "OSK ZABRO Multi.vst3"
+; With the shell folders of all users (.onInit), $APPDATA is ProgramData.
+!define KITS "$APPDATA\${PUBLISHER}\${PRODUCT}\Example Kits"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -67,6 +74,8 @@ Section "Install"
     File "${STAGE}\README.txt"
     SetOutPath "$INSTDIR\patterns"
     !include "${STAGE}\patterns-install.nsh"
+    SetOutPath "${KITS}"
+    !include "${STAGE}\kits-install.nsh"
 
     ; Each bundle is replaced whole, so no file of an older version stays.
     RMDir /r "$COMMONFILES64\VST3\${BUNDLE}"
@@ -88,12 +97,15 @@ Section "Install"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 
-    ; The size Add/Remove Programs shows, in KiB: the program folder and the bundles.
+    ; The size Add/Remove Programs shows, in KiB: the program folder, the
+    ; bundles and the example kits.
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     ${GetSize} "$COMMONFILES64\VST3\${BUNDLE}" "/S=0K" $3 $1 $2
     ${GetSize} "$COMMONFILES64\VST3\${MULTI_BUNDLE}" "/S=0K" $4 $1 $2
+    ${GetSize} "${KITS}" "/S=0K" $5 $1 $2
     IntOp $0 $0 + $3
     IntOp $0 $0 + $4
+    IntOp $0 $0 + $5
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
@@ -112,6 +124,13 @@ Section "Uninstall"
     RMDir "$INSTDIR\patterns"
     RMDir "$INSTDIR"
     RMDir "$PROGRAMFILES64\${PUBLISHER}"
+
+    ; The example kits, each by name; the folders go only when nothing else
+    ; is left in them.
+    !include "${STAGE}\kits-uninstall.nsh"
+    RMDir "${KITS}"
+    RMDir "$APPDATA\${PUBLISHER}\${PRODUCT}"
+    RMDir "$APPDATA\${PUBLISHER}"
 
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, in a Wine prefix of its own made afresh:
-# a silent install puts every file where it belongs and registers the
-# uninstaller; the installed VST3 bundles load and play in the test host; a
-# silent uninstall removes every file and the registry entry. Then the zip
-# holds the same files.
+# a silent install puts every file where it belongs (the example kits, each
+# unchanged, in ProgramData) and registers the uninstaller; the installed VST3
+# bundles load and play in the test host; a silent uninstall removes every
+# file, the folders it made and the registry entry, while a kit in the user's
+# own kit folder, and a file the user put among the example kits, stay. Then
+# the zip holds the same files.
 #   check_installer.sh <setup.exe> <zip> <zabro_host_tests.exe> <prefix folder>
 set -uo pipefail
 
@@ -13,6 +15,7 @@ hostTests=$3
 export WINEPREFIX=$4
 
 fail() { echo "FAIL: $*"; exit 1; }
+source_tree=$(cd "$(dirname "$0")/../.." && pwd)
 
 [ -f "$setup" ] || fail "no installer at $setup"
 [ -f "$zip" ] || fail "no zip at $zip"
@@ -25,6 +28,11 @@ wineboot -i && wineserver -w || fail "could not make a Wine prefix"
 drive="$WINEPREFIX/drive_c"
 programFolder="Program Files/OSK Audio/OSK ZABRO"
 vst3Folder="Program Files/Common Files/VST3"
+kitFolder="ProgramData/OSK Audio/OSK ZABRO/Example Kits"
+shopt -s nullglob
+kits=("$source_tree"/kits/*.zabrokit)
+shopt -u nullglob
+[ ${#kits[@]} -gt 0 ] || fail "the source tree has no example kits"
 installedFiles=(
     "$programFolder/OSK ZABRO.exe"
     "$programFolder/zabro-render.exe"
@@ -37,12 +45,18 @@ installedFiles=(
     "$vst3Folder/OSK ZABRO Multi.vst3/Contents/x86_64-win/OSK ZABRO Multi.vst3"
     "ProgramData/Microsoft/Windows/Start Menu/Programs/OSK ZABRO.lnk"
 )
+for kit in "${kits[@]}"; do
+    installedFiles+=("$kitFolder/$(basename "$kit")")
+done
 uninstallKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OSK ZABRO'
 
 wine "$setup" /S
 wineserver -w
 for file in "${installedFiles[@]}"; do
     [ -f "$drive/$file" ] || fail "the installer did not install C:/$file"
+done
+for kit in "${kits[@]}"; do
+    cmp -s "$kit" "$drive/$kitFolder/$(basename "$kit")" || fail "the installed kit $(basename "$kit") differs from kits/"
 done
 echo "installed: ${#installedFiles[@]} files"
 
@@ -59,6 +73,16 @@ ZABRO_MULTI_VST3_BUNDLE='C:\Program Files\Common Files\VST3\OSK ZABRO Multi.vst3
     wine "$hostTests" '--gtest_filter=HostIdentity.*:HostSound.*:HostMulti.ScanDescribesItsOwnInstrument' \
     || fail "the installed bundles did not load and play"
 
+# The user's own kit, named as an example kit is, in the user's kit folder,
+# and a file of the user's among the example kits.
+userAppData=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
+userKitFolder=$(realpath -m "$(winepath -u "$userAppData\\OSK Audio\\OSK ZABRO\\Kits" 2>/dev/null)")
+case "$userKitFolder" in "$drive"/users/*/Kits) ;; *) fail "the user's kit folder is not in the prefix: '$userKitFolder' (APPDATA '$userAppData')" ;; esac
+userKit="$userKitFolder/$(basename "${kits[0]}")"
+mkdir -p "$userKitFolder"
+cp "${kits[0]}" "$userKit"
+echo '{}' >"$drive/$kitFolder/Mine.zabrokit"
+
 wine "$drive/$programFolder/Uninstall.exe" /S
 wineserver -w
 for file in "${installedFiles[@]}"; do
@@ -68,11 +92,29 @@ done
 if wine reg query "$uninstallKey" >/dev/null 2>&1; then
     fail "the uninstaller left its registry entry"
 fi
-echo "uninstalled: no file and no registry entry left"
+cmp -s "${kits[0]}" "$userKit" || fail "the uninstaller removed or changed the user's own kit $userKit"
+[ -f "$drive/$kitFolder/Mine.zabrokit" ] || fail "the uninstaller removed a file of the user's among the example kits"
+left=$(cd "$drive/ProgramData/OSK Audio" && find . -type f | tr '\n' '|')
+[ "$left" = "./OSK ZABRO/Example Kits/Mine.zabrokit|" ] || fail "the uninstaller left in C:/ProgramData/OSK Audio: $left"
+
+# Without the user's file, nothing is left in ProgramData either.
+rm "$drive/$kitFolder/Mine.zabrokit"
+wine "$setup" /S
+wineserver -w
+[ -f "$drive/$kitFolder/$(basename "${kits[0]}")" ] || fail "the second install did not install the example kits"
+wine "$drive/$programFolder/Uninstall.exe" /S
+wineserver -w
+[ ! -e "$drive/ProgramData/OSK Audio" ] || fail "the uninstaller left C:/ProgramData/OSK Audio"
+cmp -s "${kits[0]}" "$userKit" || fail "the second uninstall removed or changed the user's own kit"
+echo "uninstalled: no file and no registry entry left; the user's kits stayed"
 
 # The zip: the same program files and bundles, the licence and the README.
 listing=$(unzip -Z1 "$zip")
-for file in "OSK ZABRO.exe" zabro-render.exe LICENSE.txt README.txt patterns/rock-beat.zabropat \
+kitEntries=()
+for kit in "${kits[@]}"; do
+    kitEntries+=("kits/$(basename "$kit")")
+done
+for file in "OSK ZABRO.exe" zabro-render.exe LICENSE.txt README.txt patterns/rock-beat.zabropat "${kitEntries[@]}" \
             "VST3/OSK ZABRO.vst3/Contents/x86_64-win/OSK ZABRO.vst3" \
             "VST3/OSK ZABRO Multi.vst3/Contents/x86_64-win/OSK ZABRO Multi.vst3"; do
     grep -qxF "$file" <<<"$listing" || fail "the zip lacks $file"
