@@ -34,13 +34,34 @@ namespace
         return {};
     }
 
+    bool isHighSurrogate (juce::juce_wchar c) { return c >= 0xd800 && c <= 0xdbff; }
+    bool isLowSurrogate (juce::juce_wchar c)  { return c >= 0xdc00 && c <= 0xdfff; }
+
+    // The JSON writer escapes a character beyond 16 bits as a pair of UTF-16
+    // surrogates, which the reader leaves apart: they are joined here. None
+    // when a surrogate stays alone.
+    std::optional<juce::String> joinSurrogates (const juce::String& text)
+    {
+        juce::String joined;
+        for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
+        {
+            auto character = *c;
+            if (isHighSurrogate (character) && isLowSurrogate (*(c + 1)))
+                character = 0x10000 + ((character - 0xd800) << 10) + (*++c - 0xdc00);
+            else if (isHighSurrogate (character) || isLowSurrogate (character))
+                return std::nullopt;
+            joined += juce::String::charToString (character);
+        }
+        return joined;
+    }
+
     juce::String readName (const juce::DynamicObject& object, Kit& kit)
     {
         const auto& name = object.getProperty (nameKey);
-        const auto text = name.toString();
-        if (! name.isString() || text.trim().isEmpty() || text.length() > KitFile::maximumNameLength)
+        const auto text = name.isString() ? joinSurrogates (name.toString()) : std::nullopt;
+        if (! text.has_value() || text->trim().isEmpty() || text->length() > KitFile::maximumNameLength)
             return "name must be a text of 1 to " + juce::String (KitFile::maximumNameLength) + " characters";
-        kit.name = text;
+        kit.name = *text;
         return {};
     }
 

@@ -60,23 +60,36 @@ juce::String KitFolder::save (const Kit& kit) const
     return {};
 }
 
+// A name that differs only in case may name the same file (on Windows,
+// whose file names ignore case): the kit then moves aside first, so that
+// writing it under its new name never deletes it.
 juce::String KitFolder::rename (const juce::String& from, const juce::String& to) const
 {
-    const auto source = fileOf (from);
+    auto source = fileOf (from);
     const auto target = fileOf (to);
     if (target == juce::File())
         return "a kit needs a name with a letter or a digit";
-    if (target.existsAsFile() && target != source)
-        return "a kit named \"" + legalName (to) + "\" already exists";
 
     auto read = KitFile::read (source);
     if (! read.kit.has_value())
         return read.error;
 
+    const bool sameFile = target.existsAsFile() && source.getFileIdentifier() == target.getFileIdentifier();
+    if (target.existsAsFile() && ! sameFile)
+        return "a kit named \"" + legalName (to) + "\" already exists";
+
+    if (sameFile && source != target)
+    {
+        const auto aside = source.getNonexistentSibling (false);
+        if (! source.moveFileTo (aside))
+            return "the kit cannot be renamed: " + source.getFullPathName();
+        source = aside;
+    }
+
     read.kit->name = legalName (to);
     if (! KitFile::write (*read.kit, target))
         return "the kit cannot be written: " + target.getFullPathName();
-    if (target != source && ! source.deleteFile())
+    if (source != target && ! source.deleteFile())
         return "the kit's old file cannot be removed: " + source.getFullPathName();
     return {};
 }

@@ -46,9 +46,10 @@ namespace
 TEST (KitFile, EveryParameterAndThePatternsSurviveTheTextAndTheFile)
 {
     const kits::ScopedKitFolders folders;
+    // Names beyond 16 bits a character, which JSON writes as surrogate pairs, too.
     for (const bool withPatterns : { true, false })
     {
-        const auto kit = kits::exampleKit ("Round Trip", withPatterns);
+        const auto kit = kits::exampleKit (juce::String::fromUTF8 ("Round Trip \xf0\x9f\xa5\x81 Caf\xc3\xa9"), withPatterns);
         const auto fromText = KitFile::fromText (KitFile::toText (kit));
         ASSERT_TRUE (fromText.kit.has_value()) << fromText.error;
         EXPECT_TRUE (*fromText.kit == kit);
@@ -102,6 +103,8 @@ TEST (KitFile, BadKitsAreRefusedWithOneLineAndNothingIsClamped)
         { "a newer version", changed ([] (auto& d) { d.setProperty ("version", 2); }), "the kit's version 2 is newer than this version of OSK ZABRO reads (1)" },
         { "no version", changed ([] (auto& d) { d.removeProperty ("version"); }), "the kit has no valid version" },
         { "an empty name", changed ([] (auto& d) { d.setProperty ("name", "  "); }), "name must be a text of 1 to 64 characters" },
+        { "a name with a lone surrogate", changed ([] (auto& d) { d.setProperty ("name", juce::String::charToString (0xd83e)); }),
+          "name must be a text of 1 to 64 characters" },
         { "a name too long", changed ([] (auto& d) { d.setProperty ("name", juce::String::repeatedString ("x", 65)); }), "name must be a text of 1 to 64 characters" },
         { "an unknown entry", changed ([] (auto& d) { d.setProperty ("colour", "red"); }), "unknown entry \"colour\"" },
         { "no parameters", changed ([] (auto& d) { d.removeProperty ("parameters"); }), "parameters must be an object of every parameter's value" },
@@ -179,6 +182,8 @@ TEST (KitFolder, SavesOverRenamesAndDeletesInItsFolder)
 
     // Renaming moves the file and the name inside it; a taken name is refused.
     EXPECT_EQ (folder.rename ("Boom 10", "alpha"), "a kit named \"alpha\" already exists");
+    EXPECT_EQ (folder.rename ("alpha", "alpha"), "");
+    EXPECT_TRUE (folder.contains ("alpha"));
     ASSERT_EQ (folder.rename ("Boom 10", "Big Boom"), "");
     EXPECT_FALSE (file.exists());
     const auto renamed = KitFile::read (folders.userKits().getChildFile ("Big Boom.zabrokit"));
