@@ -148,7 +148,9 @@ void KitBrowser::step (int delta)
     refreshList();
     showCurrent();
     const int size = static_cast<int> (entries.size());
-    const int shown = box.getSelectedId() - 1;
+    // After a kit was refused, the arrows go on from it rather than back to it.
+    const int refused = refusedKit.isNotEmpty() ? indexOfKit (refusedKit) : -1;
+    const int shown = refused >= 0 ? refused : box.getSelectedId() - 1;
     const int from = inList (shown, entries.size()) ? shown : processor.getCurrentProgram();
     choose (((from + delta) % size + size) % size);
 }
@@ -159,25 +161,27 @@ void KitBrowser::choose (int index)
         return;
 
     const auto entry = entries[static_cast<size_t> (index)];
+    refusedKit.clear();
     if (entry.program >= 0)
         processor.setCurrentProgram (entry.program);
-    else
-        loadKit (entry);
+    else if (! loadKit (entry))
+        refusedKit = entry.name;
     showCurrent();
 }
 
 // The file is read anew: it may have changed since the list was made.
-void KitBrowser::loadKit (const Entry& entry)
+bool KitBrowser::loadKit (const Entry& entry)
 {
     auto read = KitFile::read (entry.file);
     if (! read.kit.has_value())
     {
         tell ("\"" + entry.name + "\" was not loaded: " + read.error);
-        return;
+        return false;
     }
 
     read.kit->name = entry.name;
     processor.loadKit (*read.kit, patternsInUse());
+    return true;
 }
 
 std::optional<KitBrowser::Entry> KitBrowser::loadedUserKit() const

@@ -59,7 +59,7 @@ private:
     void refreshList();
     void addEntries (const std::vector<KitFolder::Entry>& kits, const juce::String& heading, bool areUserKits);
     void choose (int index);
-    void loadKit (const Entry& entry);
+    bool loadKit (const Entry& entry);
     int indexOfKit (const juce::String& name) const;
     std::optional<Entry> loadedUserKit() const;
     bool patternsInUse() const;
@@ -78,6 +78,7 @@ private:
     std::unique_ptr<OverlayDialog> dialog, answeredDialog;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::String listedKit;     // the kit loaded when the list was made
+    juce::String refusedKit;    // the kit last chosen, if it was refused
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitBrowser)
 };

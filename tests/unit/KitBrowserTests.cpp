@@ -151,6 +151,10 @@ TEST (KitBrowser, ARefusedKitShowsWhyAndChangesNothing)
 
     dialog->answer (0);
     EXPECT_EQ (editor->getKitBrowser().getDialog(), nullptr);
+
+    // The arrows go on past it rather than back to it.
+    editor->getKitBrowser().getNextButton().onClick();
+    EXPECT_EQ (processor.getKitName(), "Mine");
 }
 
 TEST (KitBrowser, MenuSavesAsksBeforeReplacingRenamesAndDeletes)
