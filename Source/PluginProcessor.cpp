@@ -192,10 +192,11 @@ void ZabroProcessor::setStateInformation (const void* data, int sizeInBytes)
 }
 
 // The kit's values are those of its file, when one of that name can still be
-// read; without them the name is shown without a mark.
+// read; without them the name is shown without a mark. A name no kit can
+// have is ignored.
 void ZabroProcessor::restoreKitName (const juce::String& name)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || name.length() > KitFile::maximumNameLength)
     {
         loadedKit.forget();
         return;

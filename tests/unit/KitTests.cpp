@@ -306,7 +306,19 @@ TEST (ProcessorKits, TheStateNamesALoadedKitUntilAProgramIsChosen)
     EXPECT_TRUE (restored.kitDiffers());
     EXPECT_EQ (allPlainValues (restored), allPlainValues (processor));
 
+    // A name no kit can have is not taken from a state.
+    auto tree = stateTree (processor);
+    tree.setProperty ("kit", juce::String::repeatedString ("k", KitFile::maximumNameLength + 1), nullptr);
+    juce::MemoryBlock longName;
+    juce::MemoryOutputStream stream (longName, false);
+    tree.writeToStream (stream);
+    stream.flush();
+    restored.setStateInformation (longName.getData(), static_cast<int> (longName.getSize()));
+    EXPECT_EQ (restored.getKitName(), "");
+
     // A program chosen, or a state without a kit, leaves no name behind.
+    restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    EXPECT_EQ (restored.getKitName(), "Kept");
     restored.setCurrentProgram (1);
     EXPECT_EQ (restored.getKitName(), "");
     processor.setStateInformation (freshState.getData(), static_cast<int> (freshState.getSize()));
