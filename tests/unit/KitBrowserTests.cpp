@@ -108,6 +108,20 @@ TEST (KitBrowser, ChoosingAKitLoadsItAndTheBoxMarksItOnceChanged)
     EXPECT_EQ (box.getText(), "Deep Sub");
 }
 
+// The app always shows its patterns beside the window: a kit brings its own.
+TEST (KitBrowser, TheAppLoadsAKitsPatternsToo)
+{
+    const KitShelf shelf;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    ZabroProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    auto editor = openEditor (processor);
+
+    choose (editor->getPresetBox(), "Mine");
+    EXPECT_TRUE (processor.getDrumMachine().snapshot() == *shelf.userKit.patterns);
+    EXPECT_EQ (processor.getDrumMachine().sequencer().selectedPattern(), shelf.userKit.pattern);
+}
+
 TEST (KitBrowser, ArrowsStepThroughTheWholeListAndWrapAround)
 {
     const KitShelf shelf;
@@ -170,6 +184,14 @@ TEST (KitBrowser, MenuSavesAsksBeforeReplacingRenamesAndDeletes)
     EXPECT_FALSE (kits::menuEntry (*editor, "Delete").isEnabled);
     EXPECT_TRUE (kits::menuEntry (*editor, "Import" + kits::ellipsis).isEnabled);
     EXPECT_TRUE (kits::menuEntry (*editor, "Show kit folder").isEnabled);
+
+    // Before the first kit is saved there is no folder to show, only where it will be.
+    ASSERT_TRUE (shelf.folders.userKits().deleteRecursively());
+    kits::menuEntry (*editor, "Show kit folder").action();
+    ASSERT_NE (browser.getDialog(), nullptr);
+    EXPECT_EQ (browser.getDialog()->getMessage(), "No kit has been saved yet. Kits are kept in " + shelf.folders.userKits().getFullPathName());
+    browser.getDialog()->answer (0);
+    ASSERT_EQ (userFolder.save (shelf.userKit), "");
 
     // Saving under a taken name asks first; Cancel leaves the kit as it was.
     setPlainValue (processor, "rim_tune", 0.123f);
