@@ -74,7 +74,7 @@ namespace
         const auto& ids = Params::ids();
         for (const auto& property : parameters->getProperties())
             if (! ids.contains (property.name.toString()))
-                return "unknown parameter \"" + property.name.toString() + "\"";
+                return "unknown parameter " + JsonText::quoted (property.name.toString());
 
         for (int index = 0; index < ids.size(); ++index)
         {
@@ -120,7 +120,7 @@ namespace
         static const juce::Array<juce::Identifier> known { formatKey, versionKey, nameKey, parametersKey, patternsKey, patternKey };
         for (const auto& property : object->getProperties())
             if (! known.contains (property.name))
-                return "unknown entry \"" + property.name.toString() + "\"";
+                return "unknown entry " + JsonText::quoted (property.name.toString());
 
         using Reader = juce::String (*) (const juce::DynamicObject&, Kit&);
         for (const Reader read : { readVersion, readName, readParameters, readPatterns })

@@ -124,6 +124,31 @@ namespace JsonText
         return { bytes.toString(), {} };
     }
 
+    juce::String quoted (const juce::String& name)
+    {
+        constexpr int longestShown = 40;
+        const auto breaksTheLine = [] (juce::juce_wchar c)
+        {
+            return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029;
+        };
+
+        juce::String shown;
+        int count = 0;
+        for (const auto c : name)
+        {
+            if (++count > longestShown)
+            {
+                shown << "...";
+                break;
+            }
+            if (breaksTheLine (c))
+                shown << "\\u" << juce::String::toHexString (static_cast<int> (c)).paddedLeft ('0', 4);
+            else
+                shown << juce::String::charToString (c);
+        }
+        return "\"" + shown + "\"";
+    }
+
     std::optional<double> numberIn (const juce::var& value, double low, double high)
     {
         if (! (value.isInt() || value.isInt64() || value.isDouble()))

@@ -31,6 +31,11 @@ namespace JsonText
 
     Loaded load (const juce::File& file, juce::int64 maximumBytes, const juce::String& what);
 
+    // A name read from a file, as a message shows it: in double quotes, on
+    // one line (control and line-breaking characters written as \uXXXX),
+    // cut short after 40 characters.
+    juce::String quoted (const juce::String& name);
+
     // A number within its range, refused (not clamped) outside it.
     std::optional<double> numberIn (const juce::var& value, double low, double high);
 

@@ -64,7 +64,7 @@ namespace
 
         for (const auto& property : object->getProperties())
             if (property.name != lengthKey && ! juce::StringArray (Drum::idStem, Drum::numVoices).contains (property.name.toString()))
-                return prefix + "unknown entry \"" + property.name.toString() + "\"";
+                return prefix + "unknown entry " + JsonText::quoted (property.name.toString());
 
         return {};
     }

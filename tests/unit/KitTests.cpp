@@ -92,7 +92,7 @@ TEST (KitFile, BadKitsAreRefusedWithOneLineAndNothingIsClamped)
             return textOf (copy);
         };
     };
-    const auto withParameter = [&changed] (const char* id, juce::var value)
+    const auto withParameter = [&changed] (const juce::String& id, juce::var value)
     {
         return changed ([id, value] (juce::DynamicObject& document) { parametersOf (&document).setProperty (id, value); });
     };
@@ -110,6 +110,9 @@ TEST (KitFile, BadKitsAreRefusedWithOneLineAndNothingIsClamped)
         { "no parameters", changed ([] (auto& d) { d.removeProperty ("parameters"); }), "parameters must be an object of every parameter's value" },
         { "a parameter missing", changed ([] (auto& d) { parametersOf (&d).removeProperty ("tom_decay"); }), "parameter \"tom_decay\" is missing" },
         { "an unknown parameter", withParameter ("cowbell_level", 0.5), "unknown parameter \"cowbell_level\"" },
+        { "an unknown parameter with a line break", withParameter ("snare_\r\nlevel", 0.5), "unknown parameter \"snare_\\u000d\\u000alevel\"" },
+        { "an unknown parameter too long to show", withParameter (juce::String::repeatedString ("x", 50), 0.5),
+          "unknown parameter \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\"" },
         { "a level above 1", withParameter ("snare_level", 1.0001), "parameter \"snare_level\" must be a number from 0 to 1" },
         { "a tune below 0", withParameter ("kick_tune", -0.01), "parameter \"kick_tune\" must be a number from 0 to 1" },
         { "a volume above 6 dB", withParameter ("volume", 6.5), "parameter \"volume\" must be a number from -60 to 6" },
