@@ -9,7 +9,7 @@ namespace
     }
    #else
     // An XDG base folder: the variable's value when it is an absolute path,
-    // else the default (the specification ignores relative paths).
+    // else the default (XDG base folders are absolute; a relative one is ignored).
     juce::File xdgDataHome()
     {
         const auto value = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
