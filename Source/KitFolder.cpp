@@ -1,12 +1,21 @@
 #include "KitFolder.h"
 
+namespace
+{
+    // As people read numbers: "Boom 9" before "Boom 10".
+    void sortByName (std::vector<KitFolder::Entry>& entries)
+    {
+        std::sort (entries.begin(), entries.end(), [] (const auto& a, const auto& b) { return a.name.compareNatural (b.name) < 0; });
+    }
+}
+
 std::vector<KitFolder::Entry> KitFolder::kits() const
 {
     std::vector<Entry> entries;
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + KitFile::extension))
         entries.push_back ({ file.getFileNameWithoutExtension(), file });
 
-    std::sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) { return a.name.compareNatural (b.name) < 0; });
+    sortByName (entries);
     return entries;
 }
 
@@ -19,7 +28,7 @@ std::vector<KitFolder::Entry> KitFolder::kitsOf (const juce::Array<juce::File>& 
             if (names.addIfNotAlreadyThere (entry.name))
                 all.push_back (std::move (entry));
 
-    std::sort (all.begin(), all.end(), [] (const Entry& a, const Entry& b) { return a.name.compareNatural (b.name) < 0; });
+    sortByName (all);
     return all;
 }
 
