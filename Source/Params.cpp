@@ -1,6 +1,6 @@
 #include "Params.h"
 
-#include "Drum.h"
+#include "dsp/Drum.h"
 
 #include <charconv>
 #include <cmath>

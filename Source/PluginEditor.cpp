@@ -1,7 +1,7 @@
 #include "PluginEditor.h"
 
 #include "Params.h"
-#include "ZoomSetting.h"
+#include "ui/ZoomSetting.h"
 #include "ui/EditorLayout.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KitBrowser.h"
+#include "ui/KitBrowser.h"
 #include "PluginProcessor.h"
 #include "ui/EditorBackdrop.h"
 #include "ui/LabeledKnob.h"

@@ -1,12 +1,12 @@
 #include "PluginProcessor.h"
 
-#include "KitFolder.h"
-#include "KitLocations.h"
+#include "state/KitFolder.h"
+#include "state/KitLocations.h"
 #include "Params.h"
 #include "PluginEditor.h"
 #include "Presets.h"
-#include "StateGuard.h"
-#include "seq/SequencerState.h"
+#include "state/StateGuard.h"
+#include "state/SequencerState.h"
 
 namespace
 {

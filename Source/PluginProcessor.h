@@ -2,8 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "Kit.h"
-#include "LoadedKit.h"
+#include "state/Kit.h"
+#include "state/LoadedKit.h"
 #include "dsp/DrumEngine.h"
 #include "seq/DrumMachine.h"
 

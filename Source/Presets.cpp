@@ -1,6 +1,6 @@
 #include "Presets.h"
 
-#include "Drum.h"
+#include "dsp/Drum.h"
 #include "Params.h"
 
 namespace Presets

@@ -1,7 +1,7 @@
 #include "AppCommandLine.h"
 
-#include "SettingsFiles.h"
-#include "ZoomSetting.h"
+#include "state/SettingsFiles.h"
+#include "ui/ZoomSetting.h"
 
 #include <iostream>
 

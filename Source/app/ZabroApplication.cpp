@@ -1,7 +1,7 @@
 #include "ZabroApplication.h"
 
 #include "AppCommandLine.h"
-#include "SettingsFiles.h"
+#include "state/SettingsFiles.h"
 #include "AppWindow.h"
 #include "DisplayCheck.h"
 

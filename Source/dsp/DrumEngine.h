@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Drum.h"
+#include "dsp/Drum.h"
 #include "dsp/ClapVoice.h"
 #include "dsp/HatVoice.h"
 #include "dsp/KickVoice.h"

@@ -1,6 +1,6 @@
 #include "DrumMachine.h"
 
-#include "seq/PatternFile.h"
+#include "state/PatternFile.h"
 
 namespace
 {

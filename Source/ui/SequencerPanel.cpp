@@ -1,7 +1,7 @@
 #include "SequencerPanel.h"
 
-#include "seq/PatternFile.h"
-#include "seq/PatternMidiFile.h"
+#include "state/PatternFile.h"
+#include "state/PatternMidiFile.h"
 #include "ui/Theme.h"
 
 namespace

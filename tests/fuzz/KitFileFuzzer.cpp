@@ -6,7 +6,7 @@
 
 #include "FuzzRequire.h"
 #include "FuzzTarget.h"
-#include "KitFile.h"
+#include "state/KitFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

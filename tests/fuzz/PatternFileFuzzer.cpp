@@ -5,7 +5,7 @@
 
 #include "FuzzRequire.h"
 #include "FuzzTarget.h"
-#include "seq/PatternFile.h"
+#include "state/PatternFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

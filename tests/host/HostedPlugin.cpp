@@ -2,7 +2,7 @@
 
 #include "HostGroove.h"
 #include "HostPlatform.h"
-#include "ZoomSetting.h"
+#include "ui/ZoomSetting.h"
 #include "ui/EditorLayout.h"
 
 #include <cmath>

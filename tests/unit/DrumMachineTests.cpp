@@ -2,8 +2,8 @@
 #include "RealtimeCallCounter.h"
 #include "seq/DrumMachine.h"
 #include "ui/SequencerPanel.h"
-#include "seq/PatternFile.h"
-#include "seq/PatternMidiFile.h"
+#include "state/PatternFile.h"
+#include "state/PatternMidiFile.h"
 
 #include <gtest/gtest.h>
 

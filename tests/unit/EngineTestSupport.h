@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Drum.h"
+#include "dsp/Drum.h"
 #include "Params.h"
 #include "PluginProcessor.h"
 #include "ProcessorTestSupport.h"

@@ -1,4 +1,4 @@
-#include "KitFolder.h"
+#include "state/KitFolder.h"
 #include "PluginEditor.h"
 #include "ProcessorTestSupport.h"
 

@@ -1,8 +1,8 @@
-#include "KitFile.h"
-#include "KitFolder.h"
-#include "KitLocations.h"
+#include "state/KitFile.h"
+#include "state/KitFolder.h"
+#include "state/KitLocations.h"
 #include "ProcessorTestSupport.h"
-#include "seq/PatternFile.h"
+#include "state/PatternFile.h"
 
 #include "../support/KitTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "Drum.h"
+#include "dsp/Drum.h"
 #include "Params.h"
 #include "PluginProcessor.h"
 

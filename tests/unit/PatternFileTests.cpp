@@ -1,5 +1,5 @@
-#include "seq/PatternFile.h"
-#include "seq/PatternMidiFile.h"
+#include "state/PatternFile.h"
+#include "state/PatternMidiFile.h"
 #include "seq/StepSequencer.h"
 
 #include <gtest/gtest.h>

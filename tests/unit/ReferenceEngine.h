@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Drum.h"
+#include "dsp/Drum.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,6 +1,6 @@
 #include "ProcessorTestSupport.h"
-#include "seq/PatternFile.h"
-#include "seq/SequencerState.h"
+#include "state/PatternFile.h"
+#include "state/SequencerState.h"
 
 #include <gtest/gtest.h>
 

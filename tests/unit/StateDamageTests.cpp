@@ -1,5 +1,5 @@
 #include "ProcessorTestSupport.h"
-#include "StateGuard.h"
+#include "state/StateGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "PluginEditor.h"
-#include "ZoomSetting.h"
+#include "ui/ZoomSetting.h"
 #include "app/AppContent.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // kits and the example kits are kept, a kit saved, listed, read back,
 // replaced, renamed and deleted on the file system's real paths under names
 // beyond ASCII, a refused kit's reason, and the name a saved state keeps.
-#include "KitFile.h"
-#include "KitFolder.h"
-#include "KitLocations.h"
+#include "state/KitFile.h"
+#include "state/KitFolder.h"
+#include "state/KitLocations.h"
 #include "PluginProcessor.h"
 #include "WineFiles.h"
 

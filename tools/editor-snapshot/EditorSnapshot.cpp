@@ -12,9 +12,9 @@
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
-#include "ZoomSetting.h"
+#include "ui/ZoomSetting.h"
 #include "app/AppContent.h"
-#include "seq/PatternFile.h"
+#include "state/PatternFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -8,7 +8,7 @@
 #include "Renderer.h"
 #include "StemFiles.h"
 #include "ZabroMultiProcessor.h"
-#include "seq/PatternMidiFile.h"
+#include "state/PatternMidiFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "PatternSource.h"
 
 #include "RenderOptions.h"
-#include "seq/PatternFile.h"
+#include "state/PatternFile.h"
 #include "seq/StepSequencer.h"
 
 #include <cmath>

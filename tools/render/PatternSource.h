@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit.h"
+#include "state/Kit.h"
 #include "MidiSource.h"
 #include "seq/PatternSet.h"
 

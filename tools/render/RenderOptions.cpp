@@ -2,7 +2,7 @@
 
 #include "ParameterSummary.h"
 #include "Presets.h"
-#include "seq/PatternMidiFile.h"
+#include "state/PatternMidiFile.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Renderer.h"
 
-#include "KitFile.h"
+#include "state/KitFile.h"
 #include "MidiBlock.h"
 #include "Presets.h"
 #include "RenderOptions.h"

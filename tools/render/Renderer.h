@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit.h"
+#include "state/Kit.h"
 #include "PluginProcessor.h"
 
 #include <functional>

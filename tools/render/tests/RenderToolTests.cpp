@@ -1,8 +1,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
-#include "KitFile.h"
-#include "seq/PatternFile.h"
+#include "state/KitFile.h"
+#include "state/PatternFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "KitFile.h"
+#include "state/KitFile.h"
 
-#include "seq/JsonText.h"
-#include "seq/PatternFile.h"
+#include "state/JsonText.h"
+#include "state/PatternFile.h"
 
 #include <charconv>
 

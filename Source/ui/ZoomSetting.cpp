@@ -1,6 +1,6 @@
-#include "ZoomSetting.h"
+#include "ui/ZoomSetting.h"
 
-#include "SettingsFiles.h"
+#include "state/SettingsFiles.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

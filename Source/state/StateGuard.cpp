@@ -1,4 +1,4 @@
-#include "StateGuard.h"
+#include "state/StateGuard.h"
 
 #include <cmath>
 #include <cstring>

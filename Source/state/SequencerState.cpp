@@ -1,6 +1,6 @@
-#include "SequencerState.h"
+#include "state/SequencerState.h"
 
-#include "seq/PatternFile.h"
+#include "state/PatternFile.h"
 
 #include <cmath>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KitFolder.h"
+#include "state/KitFolder.h"
 #include "PluginProcessor.h"
 #include "ui/OverlayDialog.h"
 #include "ui/ProgramBox.h"

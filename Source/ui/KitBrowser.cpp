@@ -1,6 +1,6 @@
-#include "KitBrowser.h"
+#include "ui/KitBrowser.h"
 
-#include "KitLocations.h"
+#include "state/KitLocations.h"
 #include "Presets.h"
 #include "ui/Theme.h"
 

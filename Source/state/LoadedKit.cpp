@@ -1,4 +1,4 @@
-#include "LoadedKit.h"
+#include "state/LoadedKit.h"
 
 void LoadedKit::set (const juce::String& name, std::optional<Values> values)
 {

@@ -1,6 +1,6 @@
-#include "PatternFile.h"
+#include "state/PatternFile.h"
 
-#include "seq/JsonText.h"
+#include "state/JsonText.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "SettingsFiles.h"
+#include "state/SettingsFiles.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "JsonText.h"
+#include "state/JsonText.h"
 
 #include <cstring>
 

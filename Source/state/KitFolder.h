@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KitFile.h"
+#include "state/KitFile.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "KitLocations.h"
+#include "state/KitLocations.h"
 
 namespace
 {

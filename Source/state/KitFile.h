@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit.h"
+#include "state/Kit.h"
 
 #include <juce_core/juce_core.h>
 

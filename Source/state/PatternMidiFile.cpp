@@ -1,4 +1,4 @@
-#include "PatternMidiFile.h"
+#include "state/PatternMidiFile.h"
 
 #include "seq/StepNotes.h"
 
