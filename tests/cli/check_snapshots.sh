@@ -13,6 +13,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The tool never reads the user's zoom; a home of its own makes sure.
 export HOME=$work
+# The pictures were painted with DejaVu Sans, the framework's default on a
+# machine with no other of the fonts it prefers (Liberation Sans is one).
+# The tool is shown DejaVu's folder alone, so other fonts cannot change them.
+export JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu
 
 # picture | the tool's arguments before the output file
 cases=(
