@@ -26,23 +26,22 @@ set(ZABRO_EXAMPLE_PATTERNS_DIR "../share/osk-zabro/patterns")
 # the JACK library at run time.
 set(ZABRO_AUDIO_BACKENDS JUCE_JACK=1 JUCE_ALSA=1)
 
-include("${CMAKE_CURRENT_LIST_DIR}/Vst3CommonFix.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/Vst3WrapperFix.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/Lv2WrapperFix.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/Lv2AtomParserFix.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/X11DisplayScaleFix.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
 
 # zabro_fix_framework_wrappers(<plug-in target>)
-# The display code is fixed where it is compiled: in the shared code of a
-# plug-in that links the framework's modules itself.
+# The diffs in cmake/juce-fixes correct the wrappers in each format's target,
+# and the display code where it is compiled: in the shared code of a plug-in
+# that links the framework's modules itself.
 function(zabro_fix_framework_wrappers target)
-    zabro_fix_vst3_common_header(${target}_VST3)
-    zabro_fix_vst3_wrapper(${target}_VST3)
-    zabro_fix_lv2_wrapper(${target}_LV2)
-    zabro_fix_lv2_atom_parser(${target}_LV2)
+    zabro_fix_framework_file(${target}_VST3 vst3-common-host-blocks-sysex-speakers HEADER)
+    zabro_fix_framework_file(${target}_VST3 vst3-wrapper-host-input-and-teardown
+        INSTEAD_OF juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
+    zabro_fix_framework_file(${target}_LV2 lv2-wrapper-value-reports-and-host-input
+        INSTEAD_OF juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp)
+    zabro_fix_framework_file(${target}_LV2 lv2-atom-parser-missing-and-out-of-range-atoms HEADER)
 
     get_target_property(libraries ${target} LINK_LIBRARIES)
     if("juce::juce_gui_basics" IN_LIST libraries)
-        zabro_fix_x11_display_scale(${target})
+        zabro_fix_framework_file(${target} x11-display-scale-without-work-area IN_MODULE_UNIT)
     endif()
 endfunction()

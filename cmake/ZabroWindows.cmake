@@ -33,16 +33,23 @@ set(ZABRO_EXAMPLE_PATTERNS_DIR "patterns")
 # WASAPI and DirectSound; JUCE's ASIO support needs Steinberg's ASIO SDK.
 set(ZABRO_AUDIO_BACKENDS JUCE_WASAPI=1 JUCE_DIRECTSOUND=1 JUCE_ASIO=0)
 
-include("${CMAKE_CURRENT_LIST_DIR}/Vst3CommonFix.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/Vst3WrapperFix.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/Win32DisplayFix.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/FrameworkCopy.cmake")
+
+# zabro_fix_win32_display_enumeration(<target>)
+# <target>, which compiles juce_gui_basics, lists the display adapters only
+# through a DXGI factory it has.
+function(zabro_fix_win32_display_enumeration target)
+    zabro_fix_framework_file(${target} win32-display-adapters-without-factory IN_MODULE_UNIT)
+endfunction()
 
 # zabro_fix_framework_wrappers(<plug-in target>)
-# The window code is fixed where it is compiled: in the shared code of a
-# plug-in that links the framework's modules itself.
+# The diffs in cmake/juce-fixes correct the VST3 wrapper in its target, and
+# the window code where it is compiled: in the shared code of a plug-in that
+# links the framework's modules itself.
 function(zabro_fix_framework_wrappers target)
-    zabro_fix_vst3_common_header(${target}_VST3)
-    zabro_fix_vst3_wrapper(${target}_VST3)
+    zabro_fix_framework_file(${target}_VST3 vst3-common-host-blocks-sysex-speakers HEADER)
+    zabro_fix_framework_file(${target}_VST3 vst3-wrapper-host-input-and-teardown
+        INSTEAD_OF juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
 
     get_target_property(libraries ${target} LINK_LIBRARIES)
     if("juce::juce_gui_basics" IN_LIST libraries)
