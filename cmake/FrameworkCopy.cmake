@@ -51,16 +51,22 @@ function(_zabro_patched_copy patch copyVar)
     set(copy "${ZABRO_JUCE_OVERRIDES_DIR}/${file}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${diff}")
 
-    # patch writes its result, with the framework's line ends, beside the copy.
+    # patch writes its result, with the framework's line ends, beside the
+    # copy. It reads no file through a symbolic link: it is given the file's
+    # own path.
     get_filename_component(copyDir "${copy}" DIRECTORY)
     file(MAKE_DIRECTORY "${copyDir}")
+    file(REAL_PATH "${original}" originalFile)
     set(patchCommand "${ZABRO_PATCH_PROGRAM}" --batch --fuzz=0 --reject-file=-
-        "--input=${diff}" "--output=${copy}.patched" "${original}")
+        "--input=${diff}" "--output=${copy}.patched" "${originalFile}")
     execute_process(COMMAND ${patchCommand} --dry-run
         RESULT_VARIABLE failed OUTPUT_VARIABLE report ERROR_VARIABLE report)
     if(failed)
         file(REMOVE "${copy}")
-        set(problem "cmake/juce-fixes/${patch}.patch does not apply to JUCE's ${file} (${original}):\n${report}")
+        # Indented, patch's report keeps its own lines in CMake's message.
+        string(STRIP "${report}" report)
+        string(REPLACE "\n" "\n  " report "  ${report}")
+        set(problem "cmake/juce-fixes/${patch}.patch does not apply to JUCE's ${file} (${original}):\n${report}\n")
         if(NOT ZABRO_ALLOW_UNPATCHED_JUCE)
             message(FATAL_ERROR "${problem}Check whether this JUCE still has the fault the diff mends and update "
                                 "the diff, or configure with -DZABRO_ALLOW_UNPATCHED_JUCE=ON to build with the "
