@@ -11,9 +11,9 @@ namespace
     // The zoom entries' menu IDs, clear of the list's item IDs.
     constexpr int zoomItemIdBase = 1000;
 
-    std::unique_ptr<osk::ui::LabeledKnob> makeKnob (ZabroProcessor& owner, const juce::String& parameterID, const char* caption)
+    std::unique_ptr<osk::ui::LabeledKnob> makeKnob (InstrumentModel& model, const juce::String& parameterID, const char* caption)
     {
-        return std::make_unique<osk::ui::LabeledKnob> (owner.apvts, parameterID, caption);
+        return std::make_unique<osk::ui::LabeledKnob> (model.parameters, parameterID, caption);
     }
 
     int zoomed (int length, int percent)
@@ -22,12 +22,12 @@ namespace
     }
 }
 
-ZabroEditor::ZabroEditor (ZabroProcessor& owner)
+ZabroEditor::ZabroEditor (juce::AudioProcessor& owner, InstrumentModel& modelToUse)
     : juce::AudioProcessorEditor (owner),
-      processorRef (owner),
+      model (modelToUse),
       zoom (ZoomSetting::readDefault()),
-      kitBrowser (owner),
-      outputMeter (owner.getMeterValues(), outputMeterKind, "OUT")
+      kitBrowser (model, owner.wrapperType == juce::AudioProcessor::wrapperType_Standalone),
+      outputMeter (model.meterValues(), outputMeterKind, "OUT")
 {
     setLookAndFeel (&lnf);
     addAndMakeVisible (backdrop);
@@ -35,8 +35,8 @@ ZabroEditor::ZabroEditor (ZabroProcessor& owner)
     for (int voice = 0; voice < Drum::numVoices; ++voice)
         addVoiceRow (voice);
 
-    driveKnob = makeKnob (processorRef, Params::drive, "DRIVE");
-    volumeKnob = makeKnob (processorRef, Params::volume, "VOLUME");
+    driveKnob = makeKnob (model, Params::drive, "DRIVE");
+    volumeKnob = makeKnob (model, Params::volume, "VOLUME");
     backdrop.addAndMakeVisible (*driveKnob);
     backdrop.addAndMakeVisible (*volumeKnob);
 
@@ -50,7 +50,7 @@ ZabroEditor::ZabroEditor (ZabroProcessor& owner)
 
     backdrop.addAndMakeVisible (outputMeter);
 
-    if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
     {
         sequencerSwitch.setClickingTogglesState (true);
         sequencerSwitch.onClick = [this] { showSequencerPanel (sequencerSwitch.getToggleState()); };
@@ -65,7 +65,7 @@ ZabroEditor::ZabroEditor (ZabroProcessor& owner)
     startTimer (refreshMilliseconds);
     applyZoom();
 
-    if (processorRef.getDrumMachine().isPanelOpen() && sequencerSwitch.isVisible())
+    if (model.drumMachine().isPanelOpen() && sequencerSwitch.isVisible())
     {
         sequencerSwitch.setToggleState (true, juce::dontSendNotification);
         showSequencerPanel (true);
@@ -82,17 +82,17 @@ ZabroEditor::~ZabroEditor()
 // is asked to resize its window as the editor's size changes.
 void ZabroEditor::showSequencerPanel (bool shouldShow)
 {
-    auto& machine = processorRef.getDrumMachine();
+    auto& machine = model.drumMachine();
     if (machine.isPanelOpen() != shouldShow)
     {
         machine.setPanelOpen (shouldShow);
-        processorRef.drumMachineChanged();
+        model.drumMachineChanged();
     }
 
     if (shouldShow && panel == nullptr)
     {
         panel = std::make_unique<SequencerPanel> (machine, SequencerPanel::Options { true, {} });
-        panel->onChange = [this] { processorRef.drumMachineChanged(); };
+        panel->onChange = [this] { model.drumMachineChanged(); };
         panel->setBounds (width, 0, SequencerPanel::width, height);
         backdrop.addAndMakeVisible (*panel);
     }
@@ -109,12 +109,12 @@ void ZabroEditor::addVoiceRow (int voice)
     auto& row = getRow (voice);
 
     row.trigger.setButtonText (Drum::shortName[voice]);
-    row.trigger.onClick = [this, voice] { processorRef.requestAudition (voice); };
+    row.trigger.onClick = [this, voice] { model.requestAudition (voice); };
     backdrop.addAndMakeVisible (row.trigger);
 
-    row.level = makeKnob (processorRef, Params::levelID (voice), "LEVEL");
-    row.tune = makeKnob (processorRef, Params::tuneID (voice), "TUNE");
-    row.decay = makeKnob (processorRef, Params::decayID (voice), "DECAY");
+    row.level = makeKnob (model, Params::levelID (voice), "LEVEL");
+    row.tune = makeKnob (model, Params::tuneID (voice), "TUNE");
+    row.decay = makeKnob (model, Params::decayID (voice), "DECAY");
     backdrop.addAndMakeVisible (*row.level);
     backdrop.addAndMakeVisible (*row.tune);
     backdrop.addAndMakeVisible (*row.decay);

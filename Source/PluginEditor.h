@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/InstrumentModel.h"
 #include "ui/KitBrowser.h"
-#include "PluginProcessor.h"
 #include "ui/EditorBackdrop.h"
 #include "ui/LabeledKnob.h"
 #include "ui/MeterComponent.h"
@@ -27,7 +27,7 @@ public:
     static constexpr int height = 720;
     static constexpr int refreshMilliseconds = 66;
 
-    explicit ZabroEditor (ZabroProcessor& owner);
+    ZabroEditor (juce::AudioProcessor& owner, InstrumentModel& model);
     ~ZabroEditor() override;
 
     // The zoom in percent, for this window alone (the user's default is kept
@@ -70,7 +70,7 @@ private:
     void chooseZoom (int percent);
     bool fitsOnScreen (int percent) const;
 
-    ZabroProcessor& processorRef;
+    InstrumentModel& model;
     osk::ui::OskLookAndFeel lnf;
     EditorBackdrop backdrop { width };
     int zoom;

@@ -1,7 +1,5 @@
 #include "PluginProcessor.h"
 
-#include "state/KitFolder.h"
-#include "state/KitLocations.h"
 #include "Params.h"
 #include "PluginEditor.h"
 #include "Presets.h"
@@ -34,7 +32,8 @@ ZabroProcessor::ZabroProcessor()
 ZabroProcessor::ZabroProcessor (const BusesProperties& buses)
     : juce::AudioProcessor (buses),
       apvts (*this, nullptr, "PARAMETERS", Params::createLayout()),
-      engine (parameterSources())
+      engine (parameterSources()),
+      model (apvts, engine, [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); })
 {
     sequencerNotes.ensureSize (sequencerNotesBytes);
     sequencedMidi.ensureSize (sequencedMidiBytes);
@@ -64,7 +63,7 @@ const juce::String ZabroProcessor::getName() const { return "OSK ZABRO"; }
 void ZabroProcessor::prepareToPlay (double sampleRate, int)
 {
     engine.prepare (sampleRate);
-    drumMachine.prepare (sampleRate);
+    model.drumMachine().prepare (sampleRate);
 }
 
 void ZabroProcessor::releaseResources() {}
@@ -78,14 +77,14 @@ void ZabroProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         buffer.clear (ch, 0, buffer.getNumSamples());
 
     engine.process (outputs, buffer.getNumSamples(), withSequencerNotes (midi, buffer.getNumSamples()));
-    meterValues[1].store (engine.mixPeak(), std::memory_order_relaxed);
+    model.setOutputPeak (engine.mixPeak());
 }
 
 // The host's MIDI, with the drum machine's notes of this block merged in.
 const juce::MidiBuffer& ZabroProcessor::withSequencerNotes (const juce::MidiBuffer& midi, int numSamples) noexcept
 {
     sequencerNotes.clear();
-    drumMachine.process (HostTransport::from (getPlayHead()), midi, sequencerNotes, numSamples);
+    model.drumMachine().process (HostTransport::from (getPlayHead()), midi, sequencerNotes, numSamples);
     if (sequencerNotes.isEmpty())
         return midi;
 
@@ -93,11 +92,6 @@ const juce::MidiBuffer& ZabroProcessor::withSequencerNotes (const juce::MidiBuff
     sequencedMidi.addEvents (midi, 0, numSamples, 0);
     sequencedMidi.addEvents (sequencerNotes, 0, numSamples, 0);
     return sequencedMidi;
-}
-
-void ZabroProcessor::drumMachineChanged()
-{
-    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
 // The mix on the output's channels (one or two).
@@ -118,7 +112,7 @@ bool ZabroProcessor::acceptsMidi() const { return true; }
 bool ZabroProcessor::producesMidi() const { return false; }
 bool ZabroProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* ZabroProcessor::createEditor() { return new ZabroEditor (*this); }
+juce::AudioProcessorEditor* ZabroProcessor::createEditor() { return new ZabroEditor (*this, model); }
 bool ZabroProcessor::hasEditor() const { return true; }
 
 int ZabroProcessor::getNumPrograms()
@@ -128,20 +122,12 @@ int ZabroProcessor::getNumPrograms()
 
 int ZabroProcessor::getCurrentProgram()
 {
-    return currentProgram.load();
+    return model.currentProgram();
 }
 
 void ZabroProcessor::setCurrentProgram (int index)
 {
-    if (index < 0 || index >= getNumPrograms())
-        return;
-
-    currentProgram.store (index);
-    loadedKit.forget();
-
-    for (const auto& [parameterID, value] : Presets::getFactoryPresets()[static_cast<size_t> (index)].values)
-        if (auto* parameter = apvts.getParameter (parameterID))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    model.selectProgram (index);
 }
 
 const juce::String ZabroProcessor::getProgramName (int index)
@@ -160,10 +146,10 @@ void ZabroProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (! state.isValid())
         return;
 
-    if (const auto kitName = loadedKit.name(); kitName.isNotEmpty())
+    if (const auto kitName = model.kitName(); kitName.isNotEmpty())
         state.setProperty (kitProperty, kitName, nullptr);
 
-    if (const auto sequencer = SequencerState::write (drumMachine); sequencer.isValid())
+    if (const auto sequencer = SequencerState::write (model.drumMachine()); sequencer.isValid())
         state.appendChild (sequencer, nullptr);
 
     juce::MemoryOutputStream stream (destData, false);
@@ -178,7 +164,7 @@ void ZabroProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // The drum machine's child is read here and kept out of the parameter tree.
     const auto sequencer = tree.getChildWithName (SequencerState::type);
-    SequencerState::restore (sequencer, drumMachine);
+    SequencerState::restore (sequencer, model.drumMachine());
     for (int i = tree.getNumChildren(); --i >= 0;)
         if (tree.getChild (i).hasType (SequencerState::type))
             tree.removeChild (i, nullptr);
@@ -188,87 +174,7 @@ void ZabroProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     StateGuard::completeWithCurrentValues (tree, apvts);
     apvts.replaceState (tree);
-    restoreKitName (kitName);
-}
-
-// The kit's values are those of its file, when one of that name can still be
-// read; without them the name is shown without a mark. A name no kit can
-// have is ignored.
-void ZabroProcessor::restoreKitName (const juce::String& name)
-{
-    if (name.isEmpty() || name.length() > KitFile::maximumNameLength)
-    {
-        loadedKit.forget();
-        return;
-    }
-
-    std::optional<LoadedKit::Values> values;
-    for (const auto& entry : KitFolder::kitsOf (KitLocations::allFolders()))
-        if (entry.name == name)
-            if (const auto read = KitFile::read (entry.file); read.kit.has_value())
-                values = valuesAsHeld (read.kit->values);
-    loadedKit.set (name, values);
-}
-
-std::array<juce::RangedAudioParameter*, Params::numParameters> ZabroProcessor::kitParameters() const
-{
-    std::array<juce::RangedAudioParameter*, Params::numParameters> parameters {};
-    for (size_t index = 0; index < parameters.size(); ++index)
-        parameters[index] = apvts.getParameter (Params::ids()[static_cast<int> (index)]);
-    return parameters;
-}
-
-LoadedKit::Values ZabroProcessor::plainValues() const
-{
-    LoadedKit::Values values {};
-    const auto parameters = kitParameters();
-    for (size_t index = 0; index < values.size(); ++index)
-        values[index] = parameters[index]->convertFrom0to1 (parameters[index]->getValue());
-    return values;
-}
-
-// The plain values the parameters take when set to these: the host's
-// normalised values carry them, and the ranges round them.
-LoadedKit::Values ZabroProcessor::valuesAsHeld (const LoadedKit::Values& values) const
-{
-    LoadedKit::Values held {};
-    const auto parameters = kitParameters();
-    for (size_t index = 0; index < held.size(); ++index)
-        held[index] = parameters[index]->convertFrom0to1 (parameters[index]->convertTo0to1 (values[index]));
-    return held;
-}
-
-void ZabroProcessor::loadKit (const Kit& kit, bool withPatterns)
-{
-    const auto parameters = kitParameters();
-    for (auto* parameter : parameters)
-        parameter->beginChangeGesture();
-    for (size_t index = 0; index < parameters.size(); ++index)
-        parameters[index]->setValueNotifyingHost (parameters[index]->convertTo0to1 (kit.values[index]));
-    for (auto* parameter : parameters)
-        parameter->endChangeGesture();
-
-    loadedKit.set (kit.name, plainValues());
-
-    if (withPatterns && kit.patterns.has_value())
-    {
-        drumMachine.load (*kit.patterns);
-        drumMachine.sequencer().selectPattern (kit.pattern);
-        drumMachineChanged();
-    }
-}
-
-Kit ZabroProcessor::captureKit (const juce::String& name, bool withPatterns) const
-{
-    Kit kit;
-    kit.name = name;
-    kit.values = plainValues();
-    if (withPatterns)
-    {
-        kit.patterns = drumMachine.snapshot();
-        kit.pattern = drumMachine.sequencer().selectedPattern();
-    }
-    return kit;
+    model.restoreKitName (kitName);
 }
 
 bool ZabroProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

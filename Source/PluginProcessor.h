@@ -2,10 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "state/Kit.h"
-#include "state/LoadedKit.h"
 #include "dsp/DrumEngine.h"
-#include "seq/DrumMachine.h"
+#include "model/InstrumentModel.h"
 
 #include <array>
 #include <atomic>
@@ -46,41 +44,12 @@ public:
     // A closed hat chokes the open hat first.
     void triggerVoice (int voice, float velocity) noexcept { engine.triggerVoice (voice, velocity); }
 
-    // Message thread: asks the engine to sound a voice at velocity 100 from the
-    // start of its next block. Requests made before that block merge into one.
-    void requestAudition (int voice) noexcept { engine.requestAudition (voice); }
-
     const std::atomic<int>& pendingTrigger (int voice) const noexcept { return engine.pendingTrigger (voice); }
 
-    // Element 1 holds the output peak of the last block; elements 0 and 2 stay 0.
-    const std::atomic<float>* getMeterValues() const noexcept { return meterValues.data(); }
-
-    static constexpr int auditionVelocity = DrumEngine::auditionVelocity;
-
-    // The patterns and what plays them (the host's transport in the plug-ins,
-    // the app's own clock in the app); their notes play together with the MIDI
-    // the host hands over.
-    DrumMachine& getDrumMachine() noexcept { return drumMachine; }
-
-    // Message thread: tells the host that the drum machine has changed, so
-    // that it marks the project as modified and saves it.
-    void drumMachineChanged();
-
-    // Kits, on the message thread. Loading sets every parameter to the kit's
-    // value as one change the host can undo: a change gesture opens on every
-    // parameter before the first value is set and closes after the last. The
-    // kit's patterns replace the drum machine's when asked for and the kit
-    // carries them. The kit's name is kept with the state until a program
-    // is chosen.
-    void loadKit (const Kit& kit, bool withPatterns);
-    Kit captureKit (const juce::String& name, bool withPatterns) const;
-    juce::String getKitName() const { return loadedKit.name(); }
-    // The kit's file was saved from the current sound, renamed or deleted.
-    void kitSaved (const juce::String& name) { loadedKit.set (name, plainValues()); }
-    void kitRenamed (const juce::String& name) { loadedKit.rename (name); }
-    void kitDeleted() { loadedKit.forget(); }
-    // Whether a parameter has changed since the kit was loaded.
-    bool kitDiffers() const { return loadedKit.differsFrom (plainValues()); }
+    // What the editor and the app work with: the parameters, the drum
+    // machine, the meter, audition requests and the loaded kit.
+    InstrumentModel& getModel() noexcept { return model; }
+    const InstrumentModel& getModel() const noexcept { return model; }
 
     juce::AudioProcessorValueTreeState apvts;
 
@@ -93,20 +62,12 @@ protected:
 
 private:
     DrumEngine engine;
-    std::array<std::atomic<float>, 3> meterValues {};
-    std::atomic<int> currentProgram { 0 };
+    InstrumentModel model;
 
     static BusesProperties busesProperties();
     DrumEngine::ParameterSources parameterSources();
     const juce::MidiBuffer& withSequencerNotes (const juce::MidiBuffer& midi, int numSamples) noexcept;
 
-    std::array<juce::RangedAudioParameter*, Params::numParameters> kitParameters() const;
-    LoadedKit::Values plainValues() const;
-    LoadedKit::Values valuesAsHeld (const LoadedKit::Values& values) const;
-    void restoreKitName (const juce::String& name);
-
-    DrumMachine drumMachine;
-    LoadedKit loadedKit;
     juce::MidiBuffer sequencerNotes, sequencedMidi; // reserved, so that merging allocates nothing
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZabroProcessor)

@@ -299,7 +299,7 @@ namespace
         ZabroProcessor processor;
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
-        auto& machine = processor.getDrumMachine();
+        auto& machine = processor.getModel().drumMachine();
         programBusyPattern (machine.patterns());
         machine.sequencer().setSwing (0.6);
 

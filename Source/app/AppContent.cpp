@@ -1,9 +1,9 @@
 #include "AppContent.h"
 
-AppContent::AppContent (ZabroProcessor& owner, DrumMachine& machine, const juce::File& examplePatterns)
+AppContent::AppContent (juce::AudioProcessor& owner, InstrumentModel& model, const juce::File& examplePatterns)
     : processor (owner),
       editor (dynamic_cast<ZabroEditor*> (owner.createEditorIfNeeded())),
-      panel (machine, SequencerPanel::Options { false, examplePatterns })
+      panel (model.drumMachine(), SequencerPanel::Options { false, examplePatterns })
 {
     addAndMakeVisible (*editor);
     addAndMakeVisible (panel);

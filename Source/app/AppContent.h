@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PluginEditor.h"
-#include "PluginProcessor.h"
+#include "model/InstrumentModel.h"
 #include "ui/SequencerPanel.h"
 
 // What the app's window shows: the plug-in's editor, and the sequencer panel
@@ -9,7 +9,7 @@
 class AppContent : public juce::Component
 {
 public:
-    AppContent (ZabroProcessor& processor, DrumMachine& machine, const juce::File& examplePatterns);
+    AppContent (juce::AudioProcessor& processor, InstrumentModel& model, const juce::File& examplePatterns);
     ~AppContent() override;
 
     ZabroEditor& getEditor() noexcept { return *editor; }
@@ -18,7 +18,7 @@ public:
 private:
     void applyZoom();
 
-    ZabroProcessor& processor;
+    juce::AudioProcessor& processor;
     std::unique_ptr<ZabroEditor> editor;
     SequencerPanel panel;
 

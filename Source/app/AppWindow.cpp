@@ -1,6 +1,9 @@
 #include "AppWindow.h"
 
+#include "AppSequencerSettings.h"
 #include "ExamplePatterns.h"
+#include "PluginProcessor.h"
+#include "state/SequencerState.h"
 
 namespace
 {
@@ -37,29 +40,25 @@ AppWindow::~AppWindow()
     clearContentComponent();
 }
 
-ZabroProcessor& AppWindow::processor()
+InstrumentModel& AppWindow::instrument()
 {
-    return *dynamic_cast<ZabroProcessor*> (holder.processor.get());
+    return dynamic_cast<ZabroProcessor&> (*holder.processor).getModel();
 }
 
-DrumMachine& AppWindow::machine()
-{
-    return processor().getDrumMachine();
-}
-
-// The app's drum machine keeps its own time, and its patterns in the settings.
+// The app's drum machine keeps its own time.
 void AppWindow::takeProcessor()
 {
-    machine().setFollowsHost (false);
-    machine().restoreFrom (appSettings);
+    instrument().drumMachine().setFollowsHost (false);
+    AppSequencerSettings::restore (appSettings, instrument().drumMachine());
+    saveState();
 }
 
 void AppWindow::showContent (std::optional<int> zoom)
 {
-    content = new AppContent (processor(), machine(), ExamplePatterns::folder());
+    content = new AppContent (*holder.processor, instrument(), ExamplePatterns::folder());
     if (zoom)
         content->getEditor().setZoom (*zoom);
-    content->getPanel().onChange = [this] { machine().saveTo (appSettings); };
+    content->getPanel().onChange = [this] { saveState(); };
     setContentOwned (content, true);
 }
 
@@ -80,7 +79,7 @@ void AppWindow::restorePosition()
 void AppWindow::saveState()
 {
     holder.savePluginState();
-    machine().saveTo (appSettings);
+    AppSequencerSettings::saveClockSync (appSettings, instrument().drumMachine());
 }
 
 void AppWindow::closeButtonPressed()
@@ -137,7 +136,7 @@ void AppWindow::showOptionsMenu()
 void AppWindow::resetToDefaultState()
 {
     const int zoom = content->getEditor().getZoom();
-    machine().saveTo (appSettings);
+    const auto patterns = SequencerState::write (instrument().drumMachine());
     holder.stopPlaying();
     clearContentComponent();
     content = nullptr;
@@ -145,6 +144,7 @@ void AppWindow::resetToDefaultState()
     appSettings.removeValue ("filterState");
 
     holder.createPlugin();
+    SequencerState::restore (patterns, instrument().drumMachine());
     takeProcessor();
     showContent (zoom);
     holder.startPlaying();

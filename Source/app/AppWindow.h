@@ -25,8 +25,7 @@ public:
     void resized() override;
 
 private:
-    ZabroProcessor& processor();
-    DrumMachine& machine();
+    InstrumentModel& instrument();
     void takeProcessor();
     void showContent (std::optional<int> zoom);
     void showOptionsMenu();

@@ -1,14 +1,5 @@
 #include "DrumMachine.h"
 
-#include "state/PatternFile.h"
-
-namespace
-{
-    constexpr const char* patternsKey = "sequencerPatterns";
-    constexpr const char* clockSyncKey = "sequencerClockSync";
-    constexpr const char* selectedPatternKey = "sequencerPattern";
-}
-
 bool DrumMachine::isPlaying() const noexcept
 {
     return stepSequencer.isPlaying() || hostSequencer.isRunning();
@@ -54,30 +45,6 @@ void DrumMachine::reset() noexcept
     load (PatternSet {});
     setPlayWithHost (false);
     setPanelOpen (false);
-}
-
-void DrumMachine::saveTo (juce::PropertySet& settings) const
-{
-    settings.setValue (patternsKey, PatternFile::toText (snapshot()));
-    settings.setValue (clockSyncKey, stepSequencer.followsClock());
-    settings.setValue (selectedPatternKey, stepSequencer.selectedPattern());
-}
-
-void DrumMachine::restoreFrom (const juce::PropertySet& settings)
-{
-    if (! settings.containsKey (patternsKey))
-        return;
-
-    const auto saved = PatternFile::fromText (settings.getValue (patternsKey));
-    if (! saved.set)
-    {
-        DBG ("The saved patterns were not restored: " << saved.error);
-        return;
-    }
-
-    load (*saved.set);
-    stepSequencer.setClockSync (settings.getBoolValue (clockSyncKey));
-    stepSequencer.selectPattern (settings.getIntValue (selectedPatternKey));
 }
 
 void DrumMachine::prepare (double sampleRate) noexcept

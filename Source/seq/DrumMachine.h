@@ -61,12 +61,6 @@ public:
     // Back to a new instance's: no patterns, nothing playing, the panel closed.
     void reset() noexcept;
 
-    // The patterns, tempo, swing, clock sync switch and selected pattern, kept
-    // in the app's settings. Restoring leaves everything as it is when the
-    // settings hold none, or a copy that does not read as a pattern file.
-    void saveTo (juce::PropertySet& settings) const;
-    void restoreFrom (const juce::PropertySet& settings);
-
     // Audio thread. `notes` must have room for the note-ons of the block's
     // steps (HostLockedSequencer::maximumStepsPerBlock of them), so that
     // adding them allocates nothing.

@@ -1,6 +1,7 @@
 #include "HostLockedSequencer.h"
 
 #include "seq/StepNotes.h"
+#include "seq/Swing.h"
 
 #include <cmath>
 
@@ -15,12 +16,6 @@ namespace
     // are turned into.
     constexpr double maximumSamplesPerQuarter = 1.0e12;
     constexpr double countableQuarters = 1.0e15;
-
-    // Every second 16th of a pattern is late by (swing - 50 %) of two 16ths.
-    double swingDelay (int index, double swing) noexcept
-    {
-        return index % 2 == 1 ? (swing - 0.5) * 2.0 * quartersPerSixteenth : 0.0;
-    }
 
     std::int64_t nearestSample (double samples) noexcept
     {
@@ -97,7 +92,7 @@ void HostLockedSequencer::playStep (std::int64_t sixteenth, int requestedPattern
         pattern = requestedPattern;
 
     const int index = indexInPattern (sixteenth, bank.length (pattern));
-    const auto sample = sampleOf (gridQuarters + swingDelay (index, swing));
+    const auto sample = sampleOf (gridQuarters + Swing::delay (index, swing, quartersPerSixteenth));
     if (! inBlock (sample))
         return;
 

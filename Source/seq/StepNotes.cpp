@@ -1,12 +1,16 @@
 #include "StepNotes.h"
 
+std::optional<juce::MidiMessage> StepNotes::noteOn (int voice, PatternBank::Step step) noexcept
+{
+    const int velocity = PatternBank::velocityOf (step);
+    if (velocity == 0)
+        return std::nullopt;
+    return juce::MidiMessage::noteOn (midiChannel, Drum::generalMidiKey[voice], static_cast<juce::uint8> (velocity));
+}
+
 void StepNotes::add (const PatternBank& bank, int pattern, int index, int sampleOffset, juce::MidiBuffer& notes) noexcept
 {
     for (int voice = 0; voice < Drum::numVoices; ++voice)
-    {
-        const int velocity = PatternBank::velocityOf (bank.step (pattern, voice, index));
-        if (velocity > 0)
-            notes.addEvent (juce::MidiMessage::noteOn (midiChannel, Drum::generalMidiKey[voice], static_cast<juce::uint8> (velocity)),
-                            sampleOffset);
-    }
+        if (const auto note = noteOn (voice, bank.step (pattern, voice, index)))
+            notes.addEvent (*note, sampleOffset);
 }

@@ -1,6 +1,7 @@
 #include "StepSequencer.h"
 
 #include "seq/StepNotes.h"
+#include "seq/Swing.h"
 
 #include <cmath>
 
@@ -266,8 +267,7 @@ double StepSequencer::samplesPerStep (double beatsPerMinute) const noexcept
     return rate * 60.0 / (4.0 * beatsPerMinute);
 }
 
-// Every second 16th is late by (swing - 50 %) of two 16ths.
 double StepSequencer::swingDelay (int index, double stepLength) const noexcept
 {
-    return index % 2 == 1 ? (requestedSwing.load() - 0.5) * 2.0 * stepLength : 0.0;
+    return Swing::delay (index, requestedSwing.load(), stepLength);
 }

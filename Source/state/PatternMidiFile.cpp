@@ -1,6 +1,7 @@
 #include "state/PatternMidiFile.h"
 
 #include "seq/StepNotes.h"
+#include "seq/Swing.h"
 
 #include <cmath>
 
@@ -9,7 +10,7 @@ namespace PatternMidiFile
     int stepTick (const PatternSet& set, int pattern, int repeat, int index) noexcept
     {
         const int length = set.patterns[static_cast<size_t> (pattern)].length;
-        const int swingTicks = index % 2 == 1 ? static_cast<int> (std::lround ((set.swing - 0.5) * 2.0 * ticksPerStep)) : 0;
+        const int swingTicks = static_cast<int> (std::lround (Swing::delay (index, set.swing, ticksPerStep)));
         return (repeat * length + index) * ticksPerStep + swingTicks;
     }
 
@@ -26,16 +27,12 @@ namespace PatternMidiFile
         for (int repeat = 0; repeat < repeats; ++repeat)
             for (int index = 0; index < steps.length; ++index)
                 for (int voice = 0; voice < Drum::numVoices; ++voice)
-                {
-                    const int velocity = PatternBank::velocityOf (steps.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)]);
-                    if (velocity == 0)
-                        continue;
-
-                    const double tick = stepTick (set, pattern, repeat, index);
-                    const int key = Drum::generalMidiKey[voice];
-                    track.addEvent (juce::MidiMessage::noteOn (StepNotes::midiChannel, key, static_cast<juce::uint8> (velocity)), tick);
-                    track.addEvent (juce::MidiMessage::noteOff (StepNotes::midiChannel, key), tick + noteTicks);
-                }
+                    if (const auto note = StepNotes::noteOn (voice, steps.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)]))
+                    {
+                        const double tick = stepTick (set, pattern, repeat, index);
+                        track.addEvent (*note, tick);
+                        track.addEvent (juce::MidiMessage::noteOff (StepNotes::midiChannel, note->getNoteNumber()), tick + noteTicks);
+                    }
 
         const double end = repeats * steps.length * ticksPerStep;
         track.addEvent (juce::MidiMessage::endOfTrack(), std::max (end, track.getEndTime()));

@@ -29,8 +29,9 @@ namespace
     }
 }
 
-KitBrowser::KitBrowser (ZabroProcessor& processorToUse)
-    : processor (processorToUse),
+KitBrowser::KitBrowser (InstrumentModel& modelToUse, bool patternsAlwaysInUse)
+    : model (modelToUse),
+      inApp (patternsAlwaysInUse),
       userFolder (KitLocations::userFolder()),
       previous ("Previous", 0.75f, osk::ui::mutableTheme().textDim),
       next ("Next", 0.25f, osk::ui::mutableTheme().textDim)
@@ -81,7 +82,7 @@ void KitBrowser::refreshList()
 
     addEntries (KitFolder::kitsOf (KitLocations::exampleFolders()), "Example kits", false);
     addEntries (userFolder.kits(), "Your kits", true);
-    listedKit = processor.getKitName();
+    listedKit = model.kitName();
 }
 
 void KitBrowser::addEntries (const std::vector<KitFolder::Entry>& kits, const juce::String& heading, bool areUserKits)
@@ -112,18 +113,18 @@ int KitBrowser::indexOfKit (const juce::String& name) const
 
 void KitBrowser::showCurrent()
 {
-    const auto kit = processor.getKitName();
+    const auto kit = model.kitName();
     if (kit != listedKit)
         refreshList();
 
     if (kit.isEmpty())
     {
-        if (box.getSelectedId() != processor.getCurrentProgram() + 1)
-            box.setSelectedId (processor.getCurrentProgram() + 1, juce::dontSendNotification);
+        if (box.getSelectedId() != model.currentProgram() + 1)
+            box.setSelectedId (model.currentProgram() + 1, juce::dontSendNotification);
         return;
     }
 
-    const auto text = kit + (processor.kitDiffers() ? modifiedMark : "");
+    const auto text = kit + (model.kitDiffers() ? modifiedMark : "");
     const int index = indexOfKit (kit);
     if (index < 0)
     {
@@ -151,7 +152,7 @@ void KitBrowser::step (int delta)
     // After a kit was refused, the arrows go on from it rather than back to it.
     const int refused = refusedKit.isNotEmpty() ? indexOfKit (refusedKit) : -1;
     const int shown = refused >= 0 ? refused : box.getSelectedId() - 1;
-    const int from = inList (shown, entries.size()) ? shown : processor.getCurrentProgram();
+    const int from = inList (shown, entries.size()) ? shown : model.currentProgram();
     choose (((from + delta) % size + size) % size);
 }
 
@@ -163,7 +164,7 @@ void KitBrowser::choose (int index)
     const auto entry = entries[static_cast<size_t> (index)];
     refusedKit.clear();
     if (entry.program >= 0)
-        processor.setCurrentProgram (entry.program);
+        model.selectProgram (entry.program);
     else if (! loadKit (entry))
         refusedKit = entry.name;
     showCurrent();
@@ -180,13 +181,13 @@ bool KitBrowser::loadKit (const Entry& entry)
     }
 
     read.kit->name = entry.name;
-    processor.loadKit (*read.kit, patternsInUse());
+    model.loadKit (*read.kit, patternsInUse());
     return true;
 }
 
 std::optional<KitBrowser::Entry> KitBrowser::loadedUserKit() const
 {
-    const int index = indexOfKit (processor.getKitName());
+    const int index = indexOfKit (model.kitName());
     if (! inList (index, entries.size()) || ! entries[static_cast<size_t> (index)].isUserKit)
         return std::nullopt;
     return entries[static_cast<size_t> (index)];
@@ -195,8 +196,8 @@ std::optional<KitBrowser::Entry> KitBrowser::loadedUserKit() const
 // The app always shows its patterns; a plug-in while its panel is open.
 bool KitBrowser::patternsInUse() const
 {
-    return processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone
-        || processor.getDrumMachine().isPanelOpen();
+    return inApp
+        || model.drumMachine().isPanelOpen();
 }
 
 void KitBrowser::addMenuEntries (juce::PopupMenu& menu)
@@ -231,7 +232,7 @@ void KitBrowser::saveKit()
             tell ("A kit needs a name with a letter or a digit.");
             return;
         }
-        saveUnlessItReplaces (processor.captureKit (name, answer.switchOn), [this, name] { processor.kitSaved (name); });
+        saveUnlessItReplaces (model.captureKit (name, answer.switchOn), [this, name] { model.kitSaved (name); });
     });
 }
 
@@ -256,7 +257,7 @@ void KitBrowser::renameKit()
             tell ("The kit was not renamed: " + error);
             return;
         }
-        processor.kitRenamed (KitFolder::legalName (answer.text));
+        model.kitRenamed (KitFolder::legalName (answer.text));
         showCurrent();
     });
 }
@@ -280,7 +281,7 @@ void KitBrowser::deleteKit()
             tell ("The kit was not deleted: " + error);
             return;
         }
-        processor.kitDeleted();
+        model.forgetKit();
         showCurrent();
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/InstrumentModel.h"
 #include "state/KitFolder.h"
-#include "PluginProcessor.h"
 #include "ui/OverlayDialog.h"
 #include "ui/ProgramBox.h"
 
@@ -19,7 +19,9 @@ class KitBrowser
 public:
     static constexpr const char* modifiedMark = " *";
 
-    explicit KitBrowser (ZabroProcessor& processor);
+    // In the app the patterns are always in use: kits load and save them.
+    // In the plug-ins only while the sequencer panel is open.
+    KitBrowser (InstrumentModel& model, bool patternsAlwaysInUse);
 
     // Adds the box and the arrows to the window's face, which also holds the
     // questions while they are asked.
@@ -69,7 +71,8 @@ private:
     void saveUnlessItReplaces (const Kit& kit, std::function<void()> afterSaving);
     void write (const Kit& kit, std::function<void()> afterSaving);
 
-    ZabroProcessor& processor;
+    InstrumentModel& model;
+    const bool inApp;
     KitFolder userFolder;
     juce::Component* face = nullptr;
     ProgramBox box;

@@ -96,6 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     both.second.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     fuzzRequire (plainValues (both.second) == plainValues (processor), "the save restores the same values");
-    fuzzRequire (sameDrumMachine (both.second.getDrumMachine(), processor.getDrumMachine()), "the save restores the same patterns and settings");
+    fuzzRequire (sameDrumMachine (both.second.getModel().drumMachine(), processor.getModel().drumMachine()), "the save restores the same patterns and settings");
     return 0;
 }

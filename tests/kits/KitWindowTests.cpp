@@ -86,7 +86,7 @@ TEST (KitWindows, AKitSavedFromOneWindowsMenuIsListedAndLoadedInAnother)
     ASSERT_NE (id, 0);
 
     box.pick (id);
-    EXPECT_EQ (second.getKitName(), "Window Kit");
+    EXPECT_EQ (second.getModel().kitName(), "Window Kit");
     EXPECT_EQ (box.getText(), "Window Kit");
     EXPECT_EQ (allPlainValues (second), allPlainValues (first));
     EXPECT_EQ (unexpectedDisplayErrorCount(), 0);

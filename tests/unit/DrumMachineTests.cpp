@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "app/AppSequencerSettings.h"
 #include "RealtimeCallCounter.h"
 #include "seq/DrumMachine.h"
 #include "ui/SequencerPanel.h"
@@ -67,7 +68,7 @@ TEST (SequencedProcessor, PlaysTheSequencersNotesAsTheSameNotesOverMidi)
     constexpr int numBlocks = 400;
 
     ZabroProcessor sequenced;
-    auto& machine = sequenced.getDrumMachine();
+    auto& machine = sequenced.getModel().drumMachine();
     machine.setFollowsHost (false);
     programGroove (machine);
     machine.sequencer().setPlaying (true);
@@ -101,9 +102,9 @@ TEST (SequencedProcessor, PlaysTheSequencersNotesAsTheSameNotesOverMidi)
 
     // A fresh processor's first blocks, with host notes in every one, counted.
     ZabroProcessor fresh;
-    fresh.getDrumMachine().setFollowsHost (false);
-    programGroove (fresh.getDrumMachine());
-    fresh.getDrumMachine().sequencer().setPlaying (true);
+    fresh.getModel().drumMachine().setFollowsHost (false);
+    programGroove (fresh.getModel().drumMachine());
+    fresh.getModel().drumMachine().sequencer().setPlaying (true);
     fresh.setRateAndBufferSizeDetails (rate, blockSize);
     fresh.prepareToPlay (rate, blockSize);
     juce::AudioBuffer<float> block (2, blockSize);
@@ -120,23 +121,35 @@ TEST (SequencedProcessor, PlaysTheSequencersNotesAsTheSameNotesOverMidi)
     EXPECT_EQ (locks, 0u);
 }
 
-TEST (DrumMachine, SettingsComeBackAtTheNextStartAndDamagedOnesChangeNothing)
+// The app's settings as earlier versions wrote them: the patterns under keys
+// of their own, beside the plug-in's state.
+TEST (AppSequencerSettings, EarlierPatternKeysAreTakenOnceAndTheClockSyncKeyStays)
 {
     DrumMachine before;
     programGroove (before);
     before.patterns().setStep (5, Drum::rim, 15, Step::accent);
     before.patterns().setLength (5, 3);
-    before.sequencer().setClockSync (true);
-    before.sequencer().selectPattern (5);
 
     juce::PropertySet settings;
-    before.saveTo (settings);
+    settings.setValue ("sequencerPatterns", PatternFile::toText (before.snapshot()));
+    settings.setValue ("sequencerPattern", 5);
+    settings.setValue ("sequencerClockSync", true);
 
     DrumMachine after;
-    after.restoreFrom (settings);
+    AppSequencerSettings::restore (settings, after);
     EXPECT_TRUE (after.snapshot() == before.snapshot());
-    EXPECT_TRUE (after.sequencer().followsClock());
     EXPECT_EQ (after.sequencer().selectedPattern(), 5);
+    EXPECT_TRUE (after.sequencer().followsClock());
+    EXPECT_FALSE (settings.containsKey ("sequencerPatterns"));
+    EXPECT_FALSE (settings.containsKey ("sequencerPattern"));
+
+    after.sequencer().setClockSync (false);
+    AppSequencerSettings::saveClockSync (settings, after);
+    DrumMachine again;
+    again.sequencer().setClockSync (true);
+    AppSequencerSettings::restore (settings, again);
+    EXPECT_FALSE (again.sequencer().followsClock());
+    EXPECT_TRUE (again.snapshot() == DrumMachine().snapshot()) << "the patterns are read from the earlier keys once only";
 
     for (const char* damaged : { "", "{ \"format\": \"OSK ZABRO patterns\", \"version\": 1", "not a pattern file" })
     {
@@ -144,7 +157,7 @@ TEST (DrumMachine, SettingsComeBackAtTheNextStartAndDamagedOnesChangeNothing)
         broken.setValue ("sequencerPatterns", damaged);
         broken.setValue ("sequencerPattern", 3);
         DrumMachine untouched;
-        untouched.restoreFrom (broken);
+        AppSequencerSettings::restore (broken, untouched);
         EXPECT_TRUE (untouched.snapshot() == DrumMachine().snapshot()) << damaged;
         EXPECT_EQ (untouched.sequencer().selectedPattern(), 0) << damaged;
     }
@@ -241,7 +254,7 @@ TEST (SequencedProcessor, PlaysWithTheHostWithoutAllocatingOrLocking)
     } transport;
 
     ZabroProcessor processor;
-    auto& machine = processor.getDrumMachine();
+    auto& machine = processor.getModel().drumMachine();
     programGroove (machine);
     machine.patterns().copy (0, 3);
     machine.setPlayWithHost (true);

@@ -13,16 +13,6 @@ namespace
     {
         return std::unique_ptr<ZabroEditor> (dynamic_cast<ZabroEditor*> (processor.createEditor()));
     }
-
-    struct ProgramRecorder : ZabroProcessor
-    {
-        void setCurrentProgram (int index) override
-        {
-            requested.push_back (index);
-            ZabroProcessor::setCurrentProgram (index);
-        }
-        std::vector<int> requested;
-    };
 }
 
 TEST (EditorLayout, BoundsAtTheFixedSize)
@@ -113,9 +103,8 @@ TEST (Editor, ClickingATriggerRequestsOneAudition)
 
 TEST (Editor, PresetSelectorShowsTheCurrentProgramWithoutChangingIt)
 {
-    ProgramRecorder processor;
+    ZabroProcessor processor;
     processor.setCurrentProgram (3);
-    processor.requested.clear();
     setPlainValue (processor, "kick_tune", 0.9f);
 
     auto editor = openEditor (processor);
@@ -125,12 +114,12 @@ TEST (Editor, PresetSelectorShowsTheCurrentProgramWithoutChangingIt)
     EXPECT_EQ (box.getItemText (0), "808 Kit");
     EXPECT_EQ (box.getSelectedId(), 4);
     EXPECT_EQ (box.getText(), "Tight & Dry");
-    EXPECT_TRUE (processor.requested.empty());
-    EXPECT_FLOAT_EQ (plainValue (processor, "kick_tune"), 0.9f);
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    EXPECT_FLOAT_EQ (plainValue (processor, "kick_tune"), 0.9f) << "opening the window chose the program again";
 
     box.setSelectedId (2, juce::sendNotificationSync);
-    EXPECT_EQ (processor.requested, std::vector<int> { 1 });
     EXPECT_EQ (processor.getCurrentProgram(), 1);
+    EXPECT_NE (plainValue (processor, "kick_tune"), 0.9f) << "the program's values were not set";
 }
 
 TEST (Editor, PaintsBackgroundGlowAndHeader)
@@ -177,7 +166,7 @@ TEST (Editor, SequencerSwitchOpensThePanelBesideTheWindow)
     EXPECT_EQ (editor->getHeight(), 720);
     EXPECT_EQ (editor->getSequencerPanel()->getBounds(), juce::Rectangle<int> (700, 0, SequencerPanel::width, 720));
     EXPECT_EQ (editor->getPresetBox().getBounds(), juce::Rectangle<int> (526, 32, 152, 28));
-    EXPECT_TRUE (processor.getDrumMachine().isPanelOpen());
+    EXPECT_TRUE (processor.getModel().drumMachine().isPanelOpen());
 
     editor.reset();
     editor = openEditor (processor);
@@ -189,7 +178,7 @@ TEST (Editor, SequencerSwitchOpensThePanelBesideTheWindow)
     EXPECT_EQ (editor->getSequencerPanel(), nullptr);
     EXPECT_EQ (editor->getWidth(), 700);
     EXPECT_EQ (editor->getHeight(), 720);
-    EXPECT_FALSE (processor.getDrumMachine().isPanelOpen());
+    EXPECT_FALSE (processor.getModel().drumMachine().isPanelOpen());
 }
 
 // The app shows its own panel beside the editor: its editor has no switch.

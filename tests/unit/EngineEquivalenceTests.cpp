@@ -144,7 +144,7 @@ namespace
             processor.processBlock (heard, midi);
 
             result.largestMeterDifference = std::max (result.largestMeterDifference,
-                                                      std::abs (processor.getMeterValues()[1].load() - expected.meter));
+                                                      std::abs (processor.getModel().meterValues()[1].load() - expected.meter));
             for (int i = 0; i < n; ++i)
             {
                 for (int ch = 0; ch < 2; ++ch)

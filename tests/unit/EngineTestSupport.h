@@ -94,7 +94,7 @@ namespace engine
         // Silence until the 20 ms drive and volume ramps of a fresh preparation are over.
         void settle() { render (2048); }
 
-        float meter() const { return processor.getMeterValues()[1].load(); }
+        float meter() const { return processor.getModel().meterValues()[1].load(); }
 
         ZabroProcessor processor;
         const int channels;

@@ -214,7 +214,7 @@ TEST (EngineAudition, RequestsPlayOnceFromTheNextBlockAtVelocityOneHundred)
 
             SettledRig rig;
             for (int r = 0; r < requests; ++r)
-                rig.processor.requestAudition (voice);
+                rig.processor.getModel().requestAudition (voice);
             EXPECT_EQ (rig.processor.pendingTrigger (voice).load(), 100);
 
             const auto heard = rig.render (1536);
@@ -230,7 +230,7 @@ TEST (EngineAudition, RequestsPlayOnceFromTheNextBlockAtVelocityOneHundred)
 TEST (EngineAudition, AnEmptyBlockTakesTheRequestAndTheVoiceSoundsFromTheNextBlock)
 {
     SettledRig rig;
-    rig.processor.requestAudition (Drum::snare);
+    rig.processor.getModel().requestAudition (Drum::snare);
     rig.block (0);
     EXPECT_EQ (rig.processor.pendingTrigger (Drum::snare).load(), 0);
     EXPECT_EQ (rig.meter(), 0.0f);
@@ -460,7 +460,7 @@ TEST (EngineAudioThread, ProcessBlockAllocatesNothingEvenForLongSystemExclusiveM
         midi.addEvent (juce::MidiMessage::noteOn (1 + i, keyOf[i % Drum::numVoices], static_cast<juce::uint8> (100)), i * 60 + 1);
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, i), i * 60 + 2);
     }
-    rig.processor.requestAudition (Drum::tom);
+    rig.processor.getModel().requestAudition (Drum::tom);
     juce::AudioBuffer<float> buffer (2, 512);
 
     std::size_t allocations = 0;

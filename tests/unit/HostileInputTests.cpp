@@ -187,7 +187,7 @@ TEST (RealtimeSafety, RenderingNeverAllocatesOrBlocksWhileOtherThreadsChangeEver
         {
             processor.setCurrentProgram (i % 4);
             restoreState (processor, blob);
-            processor.requestAudition (i % 7);
+            processor.getModel().requestAudition (i % 7);
         }
     });
     std::thread automation ([&]

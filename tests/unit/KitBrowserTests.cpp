@@ -87,24 +87,24 @@ TEST (KitBrowser, ChoosingAKitLoadsItAndTheBoxMarksItOnceChanged)
     auto& browser = editor->getKitBrowser();
 
     choose (box, "Mine");
-    EXPECT_EQ (processor.getKitName(), "Mine");
-    EXPECT_TRUE (kits::sameSound (processor.captureKit ("Mine", false).values, shelf.userKit.values));
+    EXPECT_EQ (processor.getModel().kitName(), "Mine");
+    EXPECT_TRUE (kits::sameSound (processor.getModel().captureKit ("Mine", false).values, shelf.userKit.values));
     // A plug-in's patterns stay while its panel is closed.
-    EXPECT_TRUE (processor.getDrumMachine().isFresh());
+    EXPECT_TRUE (processor.getModel().drumMachine().isFresh());
 
     setPlainValue (processor, "clap_decay", 0.99f);
     browser.showCurrent();
     EXPECT_EQ (box.getText(), juce::String ("Mine") + KitBrowser::modifiedMark);
 
     // Chosen again, the kit is loaded anew; with the panel open, its patterns too.
-    processor.getDrumMachine().setPanelOpen (true);
+    processor.getModel().drumMachine().setPanelOpen (true);
     choose (box, juce::String ("Mine") + KitBrowser::modifiedMark);
     EXPECT_EQ (box.getText(), "Mine");
-    EXPECT_TRUE (processor.getDrumMachine().snapshot() == *shelf.userKit.patterns);
+    EXPECT_TRUE (processor.getModel().drumMachine().snapshot() == *shelf.userKit.patterns);
 
     // A program chosen shows the program again.
     choose (box, "Deep Sub");
-    EXPECT_EQ (processor.getKitName(), "");
+    EXPECT_EQ (processor.getModel().kitName(), "");
     EXPECT_EQ (box.getText(), "Deep Sub");
 }
 
@@ -118,8 +118,8 @@ TEST (KitBrowser, TheAppLoadsAKitsPatternsToo)
     auto editor = openEditor (processor);
 
     choose (editor->getPresetBox(), "Mine");
-    EXPECT_TRUE (processor.getDrumMachine().snapshot() == *shelf.userKit.patterns);
-    EXPECT_EQ (processor.getDrumMachine().sequencer().selectedPattern(), shelf.userKit.pattern);
+    EXPECT_TRUE (processor.getModel().drumMachine().snapshot() == *shelf.userKit.patterns);
+    EXPECT_EQ (processor.getModel().drumMachine().sequencer().selectedPattern(), shelf.userKit.pattern);
 }
 
 TEST (KitBrowser, ArrowsStepThroughTheWholeListAndWrapAround)
@@ -138,9 +138,9 @@ TEST (KitBrowser, ArrowsStepThroughTheWholeListAndWrapAround)
     EXPECT_EQ (processor.getCurrentProgram(), 0);
 
     browser.getPreviousButton().onClick();
-    EXPECT_EQ (processor.getKitName(), "Zed");
+    EXPECT_EQ (processor.getModel().kitName(), "Zed");
     browser.getPreviousButton().onClick();
-    EXPECT_EQ (processor.getKitName(), "Mine");
+    EXPECT_EQ (processor.getModel().kitName(), "Mine");
 }
 
 TEST (KitBrowser, ARefusedKitShowsWhyAndChangesNothing)
@@ -160,7 +160,7 @@ TEST (KitBrowser, ARefusedKitShowsWhyAndChangesNothing)
     EXPECT_EQ (dialog->getMessage(), "\"Broken\" was not loaded: parameter \"volume\" must be a number from -60 to 6");
     EXPECT_EQ (dialog->getParentComponent(), &editor->getBackdrop());
     EXPECT_EQ (allPlainValues (processor), before);
-    EXPECT_EQ (processor.getKitName(), "");
+    EXPECT_EQ (processor.getModel().kitName(), "");
     EXPECT_EQ (editor->getPresetBox().getText(), "Deep Sub");
 
     dialog->answer (0);
@@ -168,7 +168,7 @@ TEST (KitBrowser, ARefusedKitShowsWhyAndChangesNothing)
 
     // The arrows go on past it rather than back to it.
     editor->getKitBrowser().getNextButton().onClick();
-    EXPECT_EQ (processor.getKitName(), "Mine");
+    EXPECT_EQ (processor.getModel().kitName(), "Mine");
 }
 
 TEST (KitBrowser, MenuSavesAsksBeforeReplacingRenamesAndDeletes)
@@ -214,7 +214,7 @@ TEST (KitBrowser, MenuSavesAsksBeforeReplacingRenamesAndDeletes)
     ASSERT_TRUE (saved.kit.has_value());
     EXPECT_FALSE (saved.kit->patterns.has_value());
     EXPECT_FLOAT_EQ (saved.kit->values[static_cast<size_t> (Params::ids().indexOf ("rim_tune"))], 0.123f);
-    EXPECT_EQ (processor.getKitName(), "Mine");
+    EXPECT_EQ (processor.getModel().kitName(), "Mine");
     EXPECT_EQ (editor->getPresetBox().getText(), "Mine");
 
     // Renaming keeps the kit loaded under its new name.
@@ -224,7 +224,7 @@ TEST (KitBrowser, MenuSavesAsksBeforeReplacingRenamesAndDeletes)
     browser.getDialog()->answer (0);
     EXPECT_FALSE (userFolder.contains ("Mine"));
     EXPECT_TRUE (userFolder.contains ("Yours"));
-    EXPECT_EQ (processor.getKitName(), "Yours");
+    EXPECT_EQ (processor.getModel().kitName(), "Yours");
     EXPECT_EQ (editor->getPresetBox().getText(), "Yours");
 
     // Deleting asks first.
@@ -235,7 +235,7 @@ TEST (KitBrowser, MenuSavesAsksBeforeReplacingRenamesAndDeletes)
     kits::menuEntry (*editor, "Delete").action();
     browser.getDialog()->answer (0);
     EXPECT_FALSE (userFolder.contains ("Yours"));
-    EXPECT_EQ (processor.getKitName(), "");
+    EXPECT_EQ (processor.getModel().kitName(), "");
     EXPECT_FALSE (listed (editor->getPresetBox()).contains ("Yours"));
 }
 

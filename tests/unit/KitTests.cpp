@@ -256,7 +256,7 @@ TEST (ProcessorKits, ALoadedKitIsOneUndoableChangeOfEveryParameter)
     processor.addListener (&recorder);
 
     const auto kit = kits::exampleKit();
-    processor.loadKit (kit, false);
+    processor.getModel().loadKit (kit, false);
     processor.removeListener (&recorder);
 
     // Every gesture opens before the first value and closes after the last.
@@ -268,20 +268,20 @@ TEST (ProcessorKits, ALoadedKitIsOneUndoableChangeOfEveryParameter)
         EXPECT_EQ (recorder.events[static_cast<size_t> (2 * Params::numParameters + i)], "end " + juce::String (i));
     }
 
-    EXPECT_TRUE (kits::sameSound (processor.captureKit ({}, false).values, kit.values));
+    EXPECT_TRUE (kits::sameSound (processor.getModel().captureKit ({}, false).values, kit.values));
 
     // The patterns stay unless asked for.
-    EXPECT_TRUE (processor.getDrumMachine().isFresh());
-    processor.loadKit (kit, true);
-    EXPECT_TRUE (processor.getDrumMachine().snapshot() == *kit.patterns);
-    EXPECT_EQ (processor.getDrumMachine().sequencer().selectedPattern(), kit.pattern);
+    EXPECT_TRUE (processor.getModel().drumMachine().isFresh());
+    processor.getModel().loadKit (kit, true);
+    EXPECT_TRUE (processor.getModel().drumMachine().snapshot() == *kit.patterns);
+    EXPECT_EQ (processor.getModel().drumMachine().sequencer().selectedPattern(), kit.pattern);
 
     // What is captured loads back as the same sound.
-    const auto captured = processor.captureKit ("Captured", true);
+    const auto captured = processor.getModel().captureKit ("Captured", true);
     ZabroProcessor other;
-    other.loadKit (captured, true);
+    other.getModel().loadKit (captured, true);
     EXPECT_EQ (allPlainValues (other), allPlainValues (processor));
-    EXPECT_TRUE (other.captureKit ("Captured", true) == captured);
+    EXPECT_TRUE (other.getModel().captureKit ("Captured", true) == captured);
 }
 
 TEST (ProcessorKits, TheStateNamesALoadedKitUntilAProgramIsChosen)
@@ -290,23 +290,23 @@ TEST (ProcessorKits, TheStateNamesALoadedKitUntilAProgramIsChosen)
     ZabroProcessor processor;
     const auto freshState = savedState (processor);
     EXPECT_FALSE (stateTree (processor).hasProperty ("kit"));
-    EXPECT_EQ (processor.getKitName(), "");
+    EXPECT_EQ (processor.getModel().kitName(), "");
 
     const auto kit = kits::exampleKit ("Kept");
     ASSERT_EQ (KitFolder (folders.userKits()).save (kit), "");
-    processor.loadKit (kit, false);
-    EXPECT_EQ (processor.getKitName(), "Kept");
-    EXPECT_FALSE (processor.kitDiffers());
+    processor.getModel().loadKit (kit, false);
+    EXPECT_EQ (processor.getModel().kitName(), "Kept");
+    EXPECT_FALSE (processor.getModel().kitDiffers());
     setPlainValue (processor, "snare_tune", 0.9f);
-    EXPECT_TRUE (processor.kitDiffers());
+    EXPECT_TRUE (processor.getModel().kitDiffers());
     EXPECT_EQ (stateTree (processor)["kit"].toString(), "Kept");
 
     // A second instance restores the name, and compares with the kit's file.
     ZabroProcessor restored;
     const auto state = savedState (processor);
     restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    EXPECT_EQ (restored.getKitName(), "Kept");
-    EXPECT_TRUE (restored.kitDiffers());
+    EXPECT_EQ (restored.getModel().kitName(), "Kept");
+    EXPECT_TRUE (restored.getModel().kitDiffers());
     EXPECT_EQ (allPlainValues (restored), allPlainValues (processor));
 
     // A name no kit can have is not taken from a state.
@@ -317,14 +317,14 @@ TEST (ProcessorKits, TheStateNamesALoadedKitUntilAProgramIsChosen)
     tree.writeToStream (stream);
     stream.flush();
     restored.setStateInformation (longName.getData(), static_cast<int> (longName.getSize()));
-    EXPECT_EQ (restored.getKitName(), "");
+    EXPECT_EQ (restored.getModel().kitName(), "");
 
     // A program chosen, or a state without a kit, leaves no name behind.
     restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    EXPECT_EQ (restored.getKitName(), "Kept");
+    EXPECT_EQ (restored.getModel().kitName(), "Kept");
     restored.setCurrentProgram (1);
-    EXPECT_EQ (restored.getKitName(), "");
+    EXPECT_EQ (restored.getModel().kitName(), "");
     processor.setStateInformation (freshState.getData(), static_cast<int> (freshState.getSize()));
-    EXPECT_EQ (processor.getKitName(), "");
+    EXPECT_EQ (processor.getModel().kitName(), "");
     EXPECT_FALSE (stateTree (processor).hasProperty ("kit"));
 }

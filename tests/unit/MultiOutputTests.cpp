@@ -188,7 +188,7 @@ TEST (MultiOutput, MixIsZabroOutputBitForBit)
 
         EXPECT_TRUE (identical (multi.bus (0), expected));
         EXPECT_FALSE (isSilent (expected));
-        EXPECT_EQ (multi.processor.getMeterValues()[1].load(), single.meter());
+        EXPECT_EQ (multi.processor.getModel().meterValues()[1].load(), single.meter());
     }
 }
 

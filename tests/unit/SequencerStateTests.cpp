@@ -57,7 +57,7 @@ namespace
 TEST (SequencerState, AFreshInstanceSavesItsParametersOnly)
 {
     ZabroProcessor processor;
-    processor.getDrumMachine().sequencer().selectPattern (0);
+    processor.getModel().drumMachine().sequencer().selectPattern (0);
     const auto tree = savedTree (processor);
     EXPECT_EQ (tree.getNumChildren(), 23);
     EXPECT_FALSE (tree.getChildWithName (SequencerState::type).isValid());
@@ -66,7 +66,7 @@ TEST (SequencerState, AFreshInstanceSavesItsParametersOnly)
 TEST (SequencerState, PatternsAndSettingsComeBackWithTheState)
 {
     ZabroProcessor before;
-    editTheDrumMachine (before.getDrumMachine());
+    editTheDrumMachine (before.getModel().drumMachine());
     const auto tree = savedTree (before);
     const auto child = tree.getChildWithName (SequencerState::type);
     ASSERT_TRUE (child.isValid());
@@ -78,8 +78,8 @@ TEST (SequencerState, PatternsAndSettingsComeBackWithTheState)
 
     ZabroProcessor after;
     restoreState (after, serialised (tree));
-    const auto& machine = after.getDrumMachine();
-    EXPECT_TRUE (machine.snapshot() == before.getDrumMachine().snapshot());
+    const auto& machine = after.getModel().drumMachine();
+    EXPECT_TRUE (machine.snapshot() == before.getModel().drumMachine().snapshot());
     EXPECT_EQ (machine.sequencer().selectedPattern(), 2);
     EXPECT_TRUE (machine.playsWithHost());
     EXPECT_TRUE (machine.isPanelOpen());
@@ -93,7 +93,7 @@ TEST (SequencerState, ValuesGivenAsTextReadTheSame)
 {
     ZabroProcessor processor;
     restoreState (processor, stateWith (sequencerChild (examplePatterns(), "3", "1", "0")));
-    const auto& machine = processor.getDrumMachine();
+    const auto& machine = processor.getModel().drumMachine();
     EXPECT_EQ (machine.sequencer().selectedPattern(), 3);
     EXPECT_TRUE (machine.playsWithHost());
     EXPECT_FALSE (machine.isPanelOpen());
@@ -103,12 +103,12 @@ TEST (SequencerState, ValuesGivenAsTextReadTheSame)
 TEST (SequencerState, AStateWithoutTheChildClearsThePatternsAndTurnsTheSequencerOff)
 {
     ZabroProcessor processor;
-    editTheDrumMachine (processor.getDrumMachine());
-    processor.getDrumMachine().sequencer().setPlaying (true);
+    editTheDrumMachine (processor.getModel().drumMachine());
+    processor.getModel().drumMachine().sequencer().setPlaying (true);
 
     ZabroProcessor untouched;
     restoreState (processor, savedState (untouched));
-    const auto& machine = processor.getDrumMachine();
+    const auto& machine = processor.getModel().drumMachine();
     EXPECT_TRUE (machine.isFresh());
     EXPECT_FALSE (machine.sequencer().isPlaying());
 }
@@ -138,10 +138,10 @@ TEST (SequencerState, ADamagedChildIsIgnoredWhole)
     {
         SCOPED_TRACE (name);
         ZabroProcessor processor;
-        editTheDrumMachine (processor.getDrumMachine());
+        editTheDrumMachine (processor.getModel().drumMachine());
         restoreState (processor, stateWith (child));
         EXPECT_FLOAT_EQ (plainValue (processor, "kick_level"), 0.25f);
-        EXPECT_TRUE (processor.getDrumMachine().isFresh());
+        EXPECT_TRUE (processor.getModel().drumMachine().isFresh());
         EXPECT_EQ (savedTree (processor).getNumChildren(), 23);
     }
 }
@@ -152,7 +152,7 @@ TEST (SequencerState, ADamagedChildIsIgnoredWhole)
 TEST (SequencerState, PatternsThatAreNoUtf8AreIgnored)
 {
     ZabroProcessor edited;
-    editTheDrumMachine (edited.getDrumMachine());
+    editTheDrumMachine (edited.getModel().drumMachine());
     const auto block = savedState (edited);
     std::string bytes (static_cast<const char*> (block.getData()), block.getSize());
 
@@ -162,7 +162,7 @@ TEST (SequencerState, PatternsThatAreNoUtf8AreIgnored)
 
     ZabroProcessor processor;
     restoreState (processor, juce::MemoryBlock (bytes.data(), bytes.size()));
-    EXPECT_TRUE (processor.getDrumMachine().isFresh());
+    EXPECT_TRUE (processor.getModel().drumMachine().isFresh());
 }
 
 // An edit made in the panel marks the host's project as modified.
@@ -180,8 +180,8 @@ TEST (SequencerState, AnEditTellsTheHostThatTheStateChanged)
 
     ZabroProcessor processor;
     processor.addListener (&listener);
-    processor.getDrumMachine().patterns().setStep (0, Drum::kick, 0, Step::on);
-    processor.drumMachineChanged();
+    processor.getModel().drumMachine().patterns().setStep (0, Drum::kick, 0, Step::on);
+    processor.getModel().drumMachineChanged();
     processor.removeListener (&listener);
     EXPECT_EQ (listener.nonParameterChanges, 1);
 }

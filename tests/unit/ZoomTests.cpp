@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "PluginProcessor.h"
 #include "ui/ZoomSetting.h"
 #include "app/AppContent.h"
 
@@ -199,7 +200,7 @@ TEST (EditorZoom, TheAppsPanelZoomsWithTheEditor)
     ZabroProcessor processor;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
-    AppContent content (processor, processor.getDrumMachine(), {});
+    AppContent content (processor, processor.getModel(), {});
     EXPECT_EQ (content.getWidth(), 1260);
     EXPECT_EQ (content.getHeight(), 720);
 
@@ -302,7 +303,7 @@ TEST (EditorZoom, PicturesAtEveryLevelHaveTheZoomedSize)
 {
     const TemporaryHome home;
     ZabroProcessor processor;
-    processor.getDrumMachine().setPanelOpen (true);
+    processor.getModel().drumMachine().setPanelOpen (true);
     auto editor = openEditor (processor);
 
     for (int level : ZoomSetting::levels)

@@ -343,19 +343,19 @@ TEST_F (KitState, NamesTheKitAndFindsItsValuesInTheUsersFolder)
     ASSERT_TRUE (made (folder.save (kit)));
 
     ZabroProcessor saved;
-    saved.loadKit (kit, true);
-    ASSERT_EQ (saved.getKitName(), name);
-    EXPECT_FALSE (saved.kitDiffers());
+    saved.getModel().loadKit (kit, true);
+    ASSERT_EQ (saved.getModel().kitName(), name);
+    EXPECT_FALSE (saved.getModel().kitDiffers());
 
     juce::MemoryBlock state;
     saved.getStateInformation (state);
 
     ZabroProcessor restored;
     restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    EXPECT_EQ (restored.getKitName(), name);
-    EXPECT_FALSE (restored.kitDiffers());
+    EXPECT_EQ (restored.getModel().kitName(), name);
+    EXPECT_FALSE (restored.getModel().kitDiffers());
 
     auto* level = restored.apvts.getParameter (Params::ids()[0]);
     level->setValueNotifyingHost (level->convertTo0to1 (0.75f));
-    EXPECT_TRUE (restored.kitDiffers()) << "the kit's values were not found in " << folder.getFolder().getFullPathName();
+    EXPECT_TRUE (restored.getModel().kitDiffers()) << "the kit's values were not found in " << folder.getFolder().getFullPathName();
 }

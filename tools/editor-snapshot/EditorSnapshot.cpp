@@ -136,7 +136,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    auto& machine = processor.getDrumMachine();
+    auto& machine = processor.getModel().drumMachine();
     machine.load (*patterns.set);
     machine.setFollowsHost (mode != "--app");
     machine.setPanelOpen (mode == "--sequencer");
@@ -149,7 +149,7 @@ int main (int argc, char** argv)
         return snapshot (*editor, output);
     }
 
-    AppContent content (processor, machine, {});
+    AppContent content (processor, processor.getModel(), {});
     content.getEditor().setZoom (zoom);
     content.getPanel().refresh();
     content.getPanel().getGrid().showPlayingStep (machine.sequencer().playingStep());
