@@ -8,6 +8,10 @@
 #   install-deps.sh fuzz      building and running the fuzz targets with clang's
 #                             libFuzzer (scripts/fuzz.sh), and the tests they build with
 #   install-deps.sh [test]    all of the above but fuzz, and building and running every test
+#   install-deps.sh desktop   what a desktop brings that the tests must live with
+#                             (CI installs it): more fonts, among them one the
+#                             framework prefers to DejaVu Sans, and ALSA's
+#                             plug-ins, which give ALSA a default device
 set -euo pipefail
 
 build_packages=(
@@ -42,13 +46,16 @@ windows_packages=(
     nsis librsvg2-bin icoutils zip
 )
 
+desktop_packages=(fonts-liberation fonts-noto-core libasound2-plugins)
+
 case "${1:-test}" in
     build) packages=("${build_packages[@]}") ;;
     package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
     windows) packages=("${windows_packages[@]}") ;;
     fuzz) packages=("${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
     test) packages=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
-    *) echo "usage: $0 [build|package|windows|fuzz|test]" >&2; exit 2 ;;
+    desktop) packages=("${desktop_packages[@]}") ;;
+    *) echo "usage: $0 [build|package|windows|fuzz|test|desktop]" >&2; exit 2 ;;
 esac
 
 missing=()
