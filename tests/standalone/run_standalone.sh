@@ -7,10 +7,11 @@
 #       no audio server and no sound card: the app starts, shows its editor
 #       in a window and quits when the window's close button is pressed.
 #   run_standalone.sh jack <app> <zabro-jack-peak> <zabro-window-colours>
-#       with a JACK server on its dummy backend: the app plays through JACK,
-#       is silent until the KICK audition button is clicked and then sounds.
+#       with a JACK server on its dummy backend, and JACK chosen in the app's
+#       settings: the app plays through JACK, is silent until the KICK
+#       audition button is clicked and then sounds.
 #   run_standalone.sh sequencer <app> <zabro-jack-peak> <zabro-window-colours>
-#       with the JACK server: kick steps clicked on the sequencer's grid (one
+#       with the JACK server, chosen as above: kick steps clicked on the sequencer's grid (one
 #       on, one accented, one cycled back to off) and a tempo typed in play
 #       at their times when the space bar is pressed; after a restart the
 #       pattern and tempo are back and play the same.
@@ -23,6 +24,11 @@
 #       announce it (an XSETTINGS manager's Gdk/WindowScalingFactor): the
 #       window is twice its size, and with --zoom 125 two and a half times,
 #       and drawn to its far corner at that size.
+#   run_standalone.sh quit-at-once <app> <zabro-jack-peak> <zabro-window-colours>
+#       JACK chosen in the settings and no JACK server: the app quits
+#       cleanly when its close button is pressed the moment its window shows.
+#   run_standalone.sh quit-at-once-jack <app> <zabro-jack-peak> <zabro-window-colours>
+#       the same with the JACK server up, the app's ports just made.
 #
 # Every wait is bounded, and every process started here is ended on exit.
 set -uo pipefail
@@ -110,7 +116,27 @@ jackPorts()
     timeout 5 jack_lsp 2>/dev/null | grep -F "$1"
 }
 
-if [ "$mode" = jack ] || [ "$mode" = sequencer ]; then
+# The app's settings choosing JACK, as its audio settings dialog keeps them;
+# the app would otherwise open ALSA's default device where ALSA has one.
+chooseJack()
+{
+    mkdir -p "$HOME/.config"
+    cat >"$HOME/.config/OSK ZABRO.settings" <<'SETTINGS'
+<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system"/>
+  </VALUE>
+</PROPERTIES>
+SETTINGS
+}
+
+case "$mode" in
+    jack | sequencer | quit-at-once | quit-at-once-jack) chooseJack ;;
+esac
+
+if [ "$mode" = jack ] || [ "$mode" = sequencer ] || [ "$mode" = quit-at-once-jack ]; then
     jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p "$jackPeriod" >"$work/jackd.log" 2>&1 &
     jackPid=$!
     waitFor 15 jackPorts "system:playback_" >/dev/null || fail "the JACK server did not start"
@@ -209,6 +235,15 @@ if [ "$mode" = zoom ]; then
     zoom=150
     startApp
     closeApp
+    echo "PASS: $mode"
+    exit 0
+fi
+
+if [ "$mode" = quit-at-once ] || [ "$mode" = quit-at-once-jack ]; then
+    startApp
+    closeApp
+    grep -q 'deviceType="JACK"' "$HOME/.config/OSK ZABRO.settings" \
+        || fail "the app did not keep JACK as its audio system: $(cat "$HOME/.config/OSK ZABRO.settings")"
     echo "PASS: $mode"
     exit 0
 fi
