@@ -32,6 +32,7 @@
 #
 # Every wait is bounded, and every process started here is ended on exit.
 set -uo pipefail
+source "$(dirname "$0")/../support/plugin-state.sh"
 
 mode=$1
 app=$2
@@ -346,8 +347,8 @@ if [ "$mode" = sequencer ]; then
 
     checkKicksPlayed "as clicked"
     closeApp
-    grep -q 'x.......X.......' "$HOME/.config/OSK ZABRO.settings" \
-        || fail "the settings do not hold the pattern: $(cat "$HOME/.config/OSK ZABRO.settings")"
+    pluginStateText "$HOME/.config/OSK ZABRO.settings" | grep -a -q 'x.......X.......' \
+        || fail "the plug-in's state in the settings does not hold the pattern: $(cat "$HOME/.config/OSK ZABRO.settings")"
 
     startApp
     findAppPorts

@@ -10,6 +10,7 @@
 # their window is seen.
 #   check_app.sh <OSK ZABRO.exe>
 set -uo pipefail
+source "$(dirname "$0")/../support/plugin-state.sh"
 
 app=$1
 editorWidth=700
@@ -101,32 +102,6 @@ quitApp()
     [ "$status" -eq 0 ] || fail "the app exited with status $status"
 }
 
-# The plug-in's state as the framework's standalone holder keeps it in the
-# settings: its own base 64, "<bytes>.<characters>", six bits a character,
-# the lowest first. The bytes come out without the zero bytes, which no text
-# the test looks for holds.
-decodeState()
-{
-    LC_ALL=C awk -v text="$1" 'BEGIN {
-        alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
-        dot = index(text, ".")
-        size = substr(text, 1, dot - 1) + 0
-        chars = substr(text, dot + 1)
-        bit = 0
-        for (c = 1; c <= length(chars); c++) {
-            value = index(alphabet, substr(chars, c, 1)) - 1
-            for (b = 0; b < 6; b++) {
-                if (int(value / 2 ^ b) % 2 == 1)
-                    byte[int(bit / 8)] += 2 ^ (bit % 8)
-                bit++
-            }
-        }
-        for (i = 0; i < size; i++)
-            if (byte[i] > 0)
-                printf "%c", byte[i]
-    }'
-}
-
 startApp 100
 
 clickInContent()
@@ -145,8 +120,7 @@ kill -0 "$appPid" 2>/dev/null || fail "the app ended after the clicks"
 quitApp
 settings=$(find "$WINEPREFIX/drive_c/users" -name 'OSK ZABRO.settings' | head -n 1)
 [ -n "$settings" ] || fail "the app left no settings file"
-filterState=$(grep -o 'name="filterState" val="[^"]*"' "$settings" | sed 's/.*val="//; s/"$//')
-decodeState "$filterState" | grep -a -q '"kick": "x\.\{15\}"' \
+pluginStateText "$settings" | grep -a -q '"kick": "x\.\{15\}"' \
     || fail "the plug-in's state in the settings does not hold the clicked kick step: $(cat "$settings")"
 echo "the app showed its window and panel, took clicks, played and quit, and kept the step"
 
