@@ -8,11 +8,14 @@
 # in the plug-in state it keeps in its settings. Then it opens at 150 %: with --zoom 150, at a display of
 # 144 DPI (Windows' 150 %), and with both, 225 %; those runs are ended once
 # their window is seen.
-#   check_app.sh <OSK ZABRO.exe>
+# Closed the moment its window shows, with WM_CLOSE reaching its hidden
+# message window first, it quits too.
+#   check_app.sh <OSK ZABRO.exe> <zabro-close-message-window-first.exe>
 set -uo pipefail
 source "$(dirname "$0")/../support/plugin-state.sh"
 
 app=$1
+closeTool=$2
 editorWidth=700
 editorHeight=720
 contentWidth=$((editorWidth + 560))   # the sequencer panel, right of the editor
@@ -87,11 +90,13 @@ findWindow()
 
 # taskkill without /f sends the app's windows WM_CLOSE, as the close button
 # does; the app must quit with exit status 0.
+closeWithTaskkill() { WINEDEBUG=-all wine taskkill /im "$(basename "$app")" >/dev/null 2>&1; }
+closeMessageWindowFirst() { WINEDEBUG=-all wine "$closeTool" "OSK ZABRO" >>"$work/app.log" 2>&1; }
 quitApp()
 {
-    WINEDEBUG=-all wine taskkill /im "$(basename "$app")" >/dev/null 2>&1 || fail "taskkill could not reach the app"
+    "$1" || fail "the app could not be asked to close ($1)"
     exited() { ! kill -0 "$appPid" 2>/dev/null; }
-    # (It takes about 10 s under Wine, most of it closing the audio device.)
+    # (It takes about 10 s under Wine, most of it destroying its windows.)
     if ! waitFor 60 exited; then
         timeout 60 winedbg --command "bt all" >"$work/backtraces.txt" 2>&1
         fail "the app did not quit when asked to close; its threads: $(grep -A8 -i 'process\|thread\|^Backtrace' "$work/backtraces.txt" | head -n 120)"
@@ -117,12 +122,16 @@ xdotool key space
 sleep 1
 kill -0 "$appPid" 2>/dev/null || fail "the app ended after the clicks"
 
-quitApp
+quitApp closeWithTaskkill
 settings=$(find "$WINEPREFIX/drive_c/users" -name 'OSK ZABRO.settings' | head -n 1)
 [ -n "$settings" ] || fail "the app left no settings file"
 pluginStateText "$settings" | grep -a -q '"kick": "x\.\{15\}"' \
     || fail "the plug-in's state in the settings does not hold the clicked kick step: $(cat "$settings")"
 echo "the app showed its window and panel, took clicks, played and quit, and kept the step"
+
+startApp 100
+quitApp closeMessageWindowFirst
+echo "the app closed the moment its window showed, its message window first, quit"
 
 # The user's zoom for one run, the display's scale, and both. Quitting
 # cleanly was checked above; these runs are ended once their window is seen.
