@@ -5,7 +5,6 @@
 #include "dsp/DrumEngine.h"
 #include "model/InstrumentModel.h"
 
-#include <array>
 #include <atomic>
 
 class ZabroProcessor : public juce::AudioProcessor
@@ -47,7 +46,7 @@ public:
     const std::atomic<int>& pendingTrigger (int voice) const noexcept { return engine.pendingTrigger (voice); }
 
     // What the editor and the app work with: the parameters, the drum
-    // machine, the meter, audition requests and the loaded kit.
+    // machine, the meter, audition requests, the programs and the loaded kit.
     InstrumentModel& getModel() noexcept { return model; }
     const InstrumentModel& getModel() const noexcept { return model; }
 

@@ -4,48 +4,13 @@
 #include "state/SettingsFiles.h"
 #include "AppWindow.h"
 #include "DisplayCheck.h"
+#include "SystemCloseRequests.h"
 
 #include <iostream>
-
-#if JUCE_WINDOWS
- #include <windows.h>
-
-namespace juce { extern HWND juce_messageWindowHandle; }
-#endif
 
 namespace
 {
     constexpr int noDisplayExitCode = 1;
-
-   #if JUCE_WINDOWS
-    WNDPROC messageWindowProcedure = nullptr;
-
-    // Windows asks a process to close (taskkill, the end of a session) by
-    // sending WM_CLOSE to every top-level window it has, the framework's
-    // hidden message window among them. Passed on, it would destroy that
-    // window, and every message posted to the app after it would be lost,
-    // the quit message too: the app would never quit. It is taken as the
-    // system asking the app to quit.
-    LRESULT CALLBACK messageWindowProcedureKeepingOpen (HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_CLOSE)
-        {
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
-                app->systemRequestedQuit();
-            return 0;
-        }
-        return CallWindowProc (messageWindowProcedure, window, message, wParam, lParam);
-    }
-
-    void keepMessageWindowOpen()
-    {
-        messageWindowProcedure = reinterpret_cast<WNDPROC> (
-            SetWindowLongPtr (juce::juce_messageWindowHandle, GWLP_WNDPROC,
-                              reinterpret_cast<LONG_PTR> (&messageWindowProcedureKeepingOpen)));
-    }
-   #else
-    void keepMessageWindowOpen() {}
-   #endif
 }
 
 ZabroApplication::ZabroApplication()
@@ -78,7 +43,7 @@ void ZabroApplication::initialise (const juce::String&)
         return;
     }
 
-    keepMessageWindowOpen();
+    SystemCloseRequests::takeAsQuit();
     mainWindow = std::make_unique<AppWindow> (getApplicationName(), *appProperties.getUserSettings(),
                                               AppCommandLine::zoom (getCommandLineParameterArray()));
     mainWindow->setVisible (true);

@@ -13,8 +13,8 @@
 
 // What the editor, the kit browser, the sequencer panel and the app work
 // with: the parameters, the drum machine, the output meter, audition
-// requests, the factory programs and the loaded kit. The processor owns it and plays what it holds;
-// nothing here knows the processor.
+// requests, the factory programs and the loaded kit. The processor owns it
+// and plays what it holds; nothing here knows the processor.
 class InstrumentModel
 {
 public:
