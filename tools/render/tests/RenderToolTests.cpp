@@ -197,8 +197,10 @@ namespace
     protected:
         void SetUp() override
         {
+            // A name of its own: tests running at once in other processes
+            // each find "no such folder yet" for the same next free name.
             directory = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("zabro-render-test", "", false);
+                            .getChildFile ("zabro-render-test-" + juce::Uuid().toString());
             ASSERT_TRUE (directory.createDirectory().wasOk());
         }
 
