@@ -259,10 +259,10 @@ namespace
     // and swing, 16 steps.
     void programBusyPattern (PatternBank& bank)
     {
-        for (int index = 0; index < PatternBank::maxLength; ++index)
+        for (int index = 0; index < PatternBank::defaultLength; ++index)
             for (int voice = 0; voice < Drum::numVoices; ++voice)
                 if ((index + voice) % 3 == 0)
-                    bank.setStep (0, voice, index, index % 4 == 0 ? PatternBank::Step::accent : PatternBank::Step::on);
+                    bank.setStep (0, voice, index, index % 4 == 0 ? PatternBank::Step::accent() : PatternBank::Step::on());
     }
 
     // A host's transport looping a stretch of blocks at 120 BPM from the song's start.

@@ -15,6 +15,16 @@ int DrumMachine::playingStep() const noexcept
     return hostSequencer.isRunning() ? hostSequencer.playingStep() : stepSequencer.playingStep();
 }
 
+std::int64_t DrumMachine::playingSixteenth() const noexcept
+{
+    return hostSequencer.isRunning() ? hostSequencer.playingSixteenth() : stepSequencer.playingSixteenth();
+}
+
+bool DrumMachine::isFillOn() const noexcept
+{
+    return controls.isFillLatched() || fillNoteHeld.load();
+}
+
 PatternSet DrumMachine::snapshot() const
 {
     return PatternSet::of (bank, stepSequencer.tempo(), stepSequencer.swing());
@@ -34,7 +44,8 @@ bool DrumMachine::isFresh() const
         && stepSequencer.selectedPattern() == 0
         && ! stepSequencer.followsClock()
         && ! playsWithHost()
-        && ! isPanelOpen();
+        && ! isPanelOpen()
+        && controls.isAsNew();
 }
 
 void DrumMachine::reset() noexcept
@@ -45,6 +56,7 @@ void DrumMachine::reset() noexcept
     load (PatternSet {});
     setPlayWithHost (false);
     setPanelOpen (false);
+    controls.reset();
 }
 
 void DrumMachine::prepare (double sampleRate) noexcept

@@ -2,6 +2,7 @@
 
 #include "seq/HostLockedSequencer.h"
 #include "seq/HostTransport.h"
+#include "seq/LiveControls.h"
 #include "seq/PatternSet.h"
 #include "seq/StepSequencer.h"
 
@@ -32,6 +33,10 @@ public:
     StepSequencer& sequencer() noexcept { return stepSequencer; }
     const StepSequencer& sequencer() const noexcept { return stepSequencer; }
 
+    // The rows' mutes and solos and the FILL latch.
+    LiveControls& live() noexcept { return controls; }
+    const LiveControls& live() const noexcept { return controls; }
+
     // false in the app, whose sequencer keeps its own time.
     void setFollowsHost (bool shouldFollowHost) noexcept { followHost.store (shouldFollowHost); }
     bool followsHost() const noexcept { return followHost.load(); }
@@ -47,6 +52,12 @@ public:
     bool isPlaying() const noexcept;
     int playingPattern() const noexcept;
     int playingStep() const noexcept;   // -1 while nothing plays
+    // The 16th playing, counted from the song's start (the host's) or from
+    // PLAY (the app's); each row's step is this modulo its length. -1 while
+    // nothing plays.
+    std::int64_t playingSixteenth() const noexcept;
+    // Whether fill is on: latched, or note 32 held.
+    bool isFillOn() const noexcept;
 
     // The patterns with the tempo and swing, as a pattern file holds them.
     PatternSet snapshot() const;
@@ -56,7 +67,8 @@ public:
     // reset), so that a panel showing them knows to show them again.
     int replacements() const noexcept { return replaced.load(); }
 
-    // True while the patterns and every setting are those of a new instance.
+    // True while the patterns, the live controls and every setting are those
+    // of a new instance.
     bool isFresh() const;
     // Back to a new instance's: no patterns, nothing playing, the panel closed.
     void reset() noexcept;
@@ -72,6 +84,8 @@ private:
     void playWithTheHost (const HostTransport& transport, const juce::MidiBuffer& input, juce::MidiBuffer& notes, int numSamples) noexcept;
 
     PatternBank bank;
+    LiveControls controls;
+    std::atomic<bool> fillNoteHeld { false };
     StepSequencer stepSequencer { bank };
     HostLockedSequencer hostSequencer { bank };
     std::atomic<bool> followHost { true }, playWithHost { false }, panelOpen { false };

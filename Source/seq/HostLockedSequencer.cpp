@@ -99,6 +99,7 @@ void HostLockedSequencer::playStep (std::int64_t sixteenth, int requestedPattern
     StepNotes::add (bank, pattern, index, static_cast<int> (sample), notes);
     shownPattern.store (pattern);
     shownStep.store (index);
+    shownSixteenth.store (sixteenth);
 }
 
 void HostLockedSequencer::stop (int requestedPattern) noexcept
@@ -109,6 +110,7 @@ void HostLockedSequencer::stop (int requestedPattern) noexcept
         running = false;
         shownRunning.store (false);
         shownStep.store (-1);
+        shownSixteenth.store (-1);
     }
     shownPattern.store (pattern);
 }

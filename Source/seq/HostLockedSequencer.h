@@ -41,6 +41,7 @@ public:
     bool isRunning() const noexcept { return shownRunning.load(); }
     int playingPattern() const noexcept { return shownPattern.load(); }
     int playingStep() const noexcept { return shownStep.load(); }
+    std::int64_t playingSixteenth() const noexcept { return shownSixteenth.load(); }
 
 private:
     void stop (int requestedPattern) noexcept;
@@ -56,4 +57,5 @@ private:
 
     std::atomic<bool> shownRunning { false };
     std::atomic<int> shownPattern { 0 }, shownStep { -1 };
+    std::atomic<std::int64_t> shownSixteenth { -1 };
 };

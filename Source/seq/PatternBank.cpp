@@ -1,41 +1,67 @@
 #include "PatternBank.h"
 
+#include <algorithm>
 #include <cstddef>
 
 using std::size_t;
+
+namespace
+{
+    // A step in one word, so that it is read and written whole without a lock:
+    // bits 0-6 velocity, 7-13 chance, 14-15 condition kind, 16-19 A, 20-23 B,
+    // 24-25 ratchet - 1, 26-30 nudge + 12.
+    std::uint32_t packed (Step step) noexcept
+    {
+        const auto field = [] (int value, int low, int high) { return static_cast<std::uint32_t> (std::clamp (value, low, high)); };
+        const auto condition = step.condition.kind == StepCondition::Kind::cycle && ! StepCondition::isCycle (step.condition.a, step.condition.b)
+                                   ? StepCondition::always() : step.condition;
+        return field (step.velocity, 0, Step::maximumVelocity)
+             | field (step.chance, Step::minimumChance, Step::maximumChance) << 7
+             | static_cast<std::uint32_t> (condition.kind) << 14
+             | static_cast<std::uint32_t> (condition.a) << 16
+             | static_cast<std::uint32_t> (condition.b) << 20
+             | field (step.ratchet - 1, 0, Step::maximumRatchet - 1) << 24
+             | field (step.nudge + Step::maximumNudge, 0, 2 * Step::maximumNudge) << 26;
+    }
+
+    Step unpacked (std::uint32_t word) noexcept
+    {
+        const auto bits = [word] (int shift, std::uint32_t mask) { return static_cast<int> ((word >> shift) & mask); };
+        Step step;
+        step.velocity = bits (0, 0x7f);
+        step.chance = bits (7, 0x7f);
+        step.condition = { static_cast<StepCondition::Kind> (bits (14, 0x3)), bits (16, 0xf), bits (20, 0xf) };
+        step.ratchet = bits (24, 0x3) + 1;
+        step.nudge = bits (26, 0x1f) - Step::maximumNudge;
+        return step;
+    }
+}
 
 PatternBank::PatternBank() noexcept
 {
     for (int pattern = 0; pattern < numPatterns; ++pattern)
     {
         clear (pattern);
-        lengths[static_cast<size_t> (pattern)].store (maxLength);
+        lengths[static_cast<size_t> (pattern)].store (defaultLength);
+        seeds[static_cast<size_t> (pattern)].store (0);
+        for (auto& rowLength : rowLengths[static_cast<size_t> (pattern)])
+            rowLength.store (followsPattern);
     }
 }
 
 PatternBank::Step PatternBank::step (int pattern, int voice, int index) const noexcept
 {
-    return steps[static_cast<size_t> (pattern)][static_cast<size_t> (voice)][static_cast<size_t> (index)].load (std::memory_order_relaxed);
+    return unpacked (steps[static_cast<size_t> (pattern)][static_cast<size_t> (voice)][static_cast<size_t> (index)].load (std::memory_order_relaxed));
 }
 
 void PatternBank::setStep (int pattern, int voice, int index, Step value) noexcept
 {
-    steps[static_cast<size_t> (pattern)][static_cast<size_t> (voice)][static_cast<size_t> (index)].store (value, std::memory_order_relaxed);
+    steps[static_cast<size_t> (pattern)][static_cast<size_t> (voice)][static_cast<size_t> (index)].store (packed (value), std::memory_order_relaxed);
 }
 
 void PatternBank::cycleStep (int pattern, int voice, int index) noexcept
 {
-    const auto next = [] (Step value)
-    {
-        switch (value)
-        {
-            case Step::off:    return Step::on;
-            case Step::on:     return Step::accent;
-            case Step::accent: return Step::off;
-        }
-        return Step::off;
-    };
-    setStep (pattern, voice, index, next (step (pattern, voice, index)));
+    setStep (pattern, voice, index, step (pattern, voice, index).clicked());
 }
 
 int PatternBank::length (int pattern) const noexcept
@@ -49,28 +75,49 @@ void PatternBank::setLength (int pattern, int newLength) noexcept
         lengths[static_cast<size_t> (pattern)].store (newLength, std::memory_order_relaxed);
 }
 
+int PatternBank::rowLength (int pattern, int voice) const noexcept
+{
+    return rowLengths[static_cast<size_t> (pattern)][static_cast<size_t> (voice)].load (std::memory_order_relaxed);
+}
+
+void PatternBank::setRowLength (int pattern, int voice, int newLength) noexcept
+{
+    if (newLength >= followsPattern && newLength <= maxLength)
+        rowLengths[static_cast<size_t> (pattern)][static_cast<size_t> (voice)].store (newLength, std::memory_order_relaxed);
+}
+
+int PatternBank::playedLength (int pattern, int voice) const noexcept
+{
+    const int own = rowLength (pattern, voice);
+    return own == followsPattern ? length (pattern) : own;
+}
+
+int PatternBank::seed (int pattern) const noexcept
+{
+    return seeds[static_cast<size_t> (pattern)].load (std::memory_order_relaxed);
+}
+
+void PatternBank::setSeed (int pattern, int newSeed) noexcept
+{
+    if (newSeed >= 0 && newSeed <= maximumSeed)
+        seeds[static_cast<size_t> (pattern)].store (newSeed, std::memory_order_relaxed);
+}
+
 void PatternBank::clear (int pattern) noexcept
 {
     for (int voice = 0; voice < Drum::numVoices; ++voice)
         for (int index = 0; index < maxLength; ++index)
-            setStep (pattern, voice, index, Step::off);
+            setStep (pattern, voice, index, Step::off());
 }
 
 void PatternBank::copy (int from, int to) noexcept
 {
     for (int voice = 0; voice < Drum::numVoices; ++voice)
+    {
         for (int index = 0; index < maxLength; ++index)
             setStep (to, voice, index, step (from, voice, index));
-    setLength (to, length (from));
-}
-
-int PatternBank::velocityOf (Step value) noexcept
-{
-    switch (value)
-    {
-        case Step::off:    return 0;
-        case Step::on:     return onVelocity;
-        case Step::accent: return accentVelocity;
+        setRowLength (to, voice, rowLength (from, voice));
     }
-    return 0;
+    setLength (to, length (from));
+    setSeed (to, seed (from));
 }

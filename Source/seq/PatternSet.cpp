@@ -13,9 +13,13 @@ PatternSet PatternSet::of (const PatternBank& bank, double tempo, double swing)
     {
         auto& pattern = set.patterns[static_cast<size_t> (p)];
         pattern.length = bank.length (p);
+        pattern.seed = bank.seed (p);
         for (int voice = 0; voice < Drum::numVoices; ++voice)
+        {
+            pattern.rowLengths[static_cast<size_t> (voice)] = bank.rowLength (p, voice);
             for (int index = 0; index < PatternBank::maxLength; ++index)
                 pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)] = bank.step (p, voice, index);
+        }
     }
     return set;
 }
@@ -26,20 +30,22 @@ void PatternSet::copyTo (PatternBank& bank) const noexcept
     {
         const auto& pattern = patterns[static_cast<size_t> (p)];
         bank.setLength (p, pattern.length);
+        bank.setSeed (p, pattern.seed);
         for (int voice = 0; voice < Drum::numVoices; ++voice)
+        {
+            bank.setRowLength (p, voice, pattern.rowLengths[static_cast<size_t> (voice)]);
             for (int index = 0; index < PatternBank::maxLength; ++index)
                 bank.setStep (p, voice, index, pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)]);
+        }
     }
+}
+
+bool PatternSet::Pattern::operator== (const Pattern& other) const noexcept
+{
+    return length == other.length && seed == other.seed && rowLengths == other.rowLengths && steps == other.steps;
 }
 
 bool PatternSet::operator== (const PatternSet& other) const noexcept
 {
-    if (tempo != other.tempo || swing != other.swing)
-        return false;
-
-    for (size_t p = 0; p < patterns.size(); ++p)
-        if (patterns[p].length != other.patterns[p].length || patterns[p].steps != other.patterns[p].steps)
-            return false;
-
-    return true;
+    return tempo == other.tempo && swing == other.swing && patterns == other.patterns;
 }

@@ -11,8 +11,12 @@ struct PatternSet
 {
     struct Pattern
     {
-        int length = PatternBank::maxLength;
-        std::array<std::array<PatternBank::Step, PatternBank::maxLength>, Drum::numVoices> steps {};
+        int length = PatternBank::defaultLength;
+        int seed = 0;
+        std::array<int, Drum::numVoices> rowLengths {};     // PatternBank::followsPattern or 1 to 64
+        std::array<std::array<Step, PatternBank::maxLength>, Drum::numVoices> steps {};
+
+        bool operator== (const Pattern& other) const noexcept;
     };
 
     double tempo = 120.0;   // beats per minute

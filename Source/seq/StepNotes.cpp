@@ -2,10 +2,9 @@
 
 std::optional<juce::MidiMessage> StepNotes::noteOn (int voice, PatternBank::Step step) noexcept
 {
-    const int velocity = PatternBank::velocityOf (step);
-    if (velocity == 0)
+    if (! step.isOn())
         return std::nullopt;
-    return juce::MidiMessage::noteOn (midiChannel, Drum::generalMidiKey[voice], static_cast<juce::uint8> (velocity));
+    return juce::MidiMessage::noteOn (midiChannel, Drum::generalMidiKey[voice], static_cast<juce::uint8> (step.velocity));
 }
 
 void StepNotes::add (const PatternBank& bank, int pattern, int index, int sampleOffset, juce::MidiBuffer& notes) noexcept

@@ -127,6 +127,7 @@ void StepSequencer::stop() noexcept
     next = {};
     songPosition = stepNumber;
     shownStep.store (-1);
+    shownSixteenth.store (-1);
 }
 
 void StepSequencer::playInternalSteps (juce::MidiBuffer& notes, std::int64_t blockEnd) noexcept
@@ -248,6 +249,7 @@ void StepSequencer::addNotes (juce::MidiBuffer& notes, int notePattern, int inde
     StepNotes::add (bank, notePattern, index, static_cast<int> (at - now), notes);
     shownPattern.store (notePattern);
     shownStep.store (index);
+    shownSixteenth.store (stepNumber);
 }
 
 // The following step; at the pattern's end (or past a shortened length) the

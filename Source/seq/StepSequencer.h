@@ -50,6 +50,7 @@ public:
     // (-1 while stopped).
     int playingPattern() const noexcept { return shownPattern.load(); }
     int playingStep() const noexcept { return shownStep.load(); }
+    std::int64_t playingSixteenth() const noexcept { return shownSixteenth.load(); }
 
     // The tempo the MIDI clock runs at, measured over the last 24 clocks; 0
     // until two clocks have arrived.
@@ -93,6 +94,7 @@ private:
     std::atomic<double> requestedTempo { defaultTempo }, requestedSwing { defaultSwing };
     std::atomic<int> requestedPattern { 0 };
     std::atomic<int> shownPattern { 0 }, shownStep { -1 };
+    std::atomic<std::int64_t> shownSixteenth { -1 };
     std::atomic<double> clockTempo { 0.0 };
 
     // Audio thread only. Times are in samples since prepare.

@@ -12,22 +12,16 @@ namespace
 
     char stepCharacter (Step step)
     {
-        switch (step)
-        {
-            case Step::off:    return '.';
-            case Step::on:     return 'x';
-            case Step::accent: return 'X';
-        }
-        return '.';
+        return step.velocity == 0 ? '.' : step.velocity == Step::accentVelocity ? 'X' : 'x';
     }
 
     std::optional<Step> stepOf (juce::juce_wchar character)
     {
         switch (character)
         {
-            case '.': return Step::off;
-            case 'x': return Step::on;
-            case 'X': return Step::accent;
+            case '.': return Step::off();
+            case 'x': return Step::on();
+            case 'X': return Step::accent();
             default:  return std::nullopt;
         }
     }
@@ -40,20 +34,20 @@ namespace
             return prefix + "expected an object";
 
         const auto& length = object->getProperty (lengthKey);
-        const auto number = JsonText::numberIn (length, 1, PatternBank::maxLength);
+        const auto number = JsonText::numberIn (length, 1, PatternBank::defaultLength);
         if (! number.has_value() || *number != std::floor (*number))
-            return prefix + "length must be a whole number from 1 to " + juce::String (PatternBank::maxLength);
+            return prefix + "length must be a whole number from 1 to " + juce::String (PatternBank::defaultLength);
         pattern.length = static_cast<int> (*number);
 
         for (int voice = 0; voice < Drum::numVoices; ++voice)
         {
-            const auto rowError = prefix + Drum::idStem[voice] + " must be " + juce::String (PatternBank::maxLength) + " steps of '.', 'x' or 'X'";
+            const auto rowError = prefix + Drum::idStem[voice] + " must be " + juce::String (PatternBank::defaultLength) + " steps of '.', 'x' or 'X'";
             const auto& row = object->getProperty (Drum::idStem[voice]);
             const auto text = row.toString();
-            if (! row.isString() || text.length() != PatternBank::maxLength)
+            if (! row.isString() || text.length() != PatternBank::defaultLength)
                 return rowError;
 
-            for (int index = 0; index < PatternBank::maxLength; ++index)
+            for (int index = 0; index < PatternBank::defaultLength; ++index)
             {
                 const auto step = stepOf (text[index]);
                 if (! step.has_value())
@@ -118,8 +112,8 @@ namespace PatternFile
             for (int voice = 0; voice < Drum::numVoices; ++voice)
             {
                 juce::String row;
-                for (const auto step : pattern.steps[static_cast<size_t> (voice)])
-                    row << stepCharacter (step);
+                for (int index = 0; index < PatternBank::defaultLength; ++index)
+                    row << stepCharacter (pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)]);
                 object->setProperty (Drum::idStem[voice], row);
             }
             patterns.add (juce::var (object.release()));

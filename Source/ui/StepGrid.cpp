@@ -37,8 +37,8 @@ void StepGrid::showPlayingStep (int step)
 
 float StepGrid::cellWidth() const
 {
-    const int beatGaps = (PatternBank::maxLength / stepsPerBeat - 1) * beatGap;
-    return static_cast<float> (getWidth() - labelWidth - beatGaps) / PatternBank::maxLength;
+    const int beatGaps = (PatternBank::defaultLength / stepsPerBeat - 1) * beatGap;
+    return static_cast<float> (getWidth() - labelWidth - beatGaps) / PatternBank::defaultLength;
 }
 
 float StepGrid::rowHeight() const
@@ -63,8 +63,8 @@ juce::Rectangle<int> StepGrid::cellBounds (int voice, int index) const
 juce::Colour StepGrid::cellColour (PatternBank::Step step, bool inPattern) const
 {
     const auto& theme = osk::ui::mutableTheme();
-    const auto colour = step == PatternBank::Step::accent ? theme.accentBright
-                      : step == PatternBank::Step::on     ? theme.accentDim
+    const auto colour = step == PatternBank::Step::accent() ? theme.accentBright
+                      : step == PatternBank::Step::on()     ? theme.accentDim
                                                           : theme.track;
     return inPattern ? colour : colour.withMultipliedAlpha (dimmedAlpha);
 }
@@ -82,7 +82,7 @@ void StepGrid::paint (juce::Graphics& g)
         g.drawText (Drum::shortName[voice], 0, firstCell.getY(), labelWidth - cellGap, firstCell.getHeight(),
                     juce::Justification::centredLeft);
 
-        for (int index = 0; index < PatternBank::maxLength; ++index)
+        for (int index = 0; index < PatternBank::defaultLength; ++index)
         {
             const auto cell = cellBounds (voice, index).toFloat();
             g.setColour (cellColour (bank.step (pattern, voice, index), index < length));
@@ -100,7 +100,7 @@ void StepGrid::paint (juce::Graphics& g)
 void StepGrid::mouseDown (const juce::MouseEvent& event)
 {
     for (int voice = 0; voice < Drum::numVoices; ++voice)
-        for (int index = 0; index < PatternBank::maxLength; ++index)
+        for (int index = 0; index < PatternBank::defaultLength; ++index)
             if (cellBounds (voice, index).contains (event.getPosition()))
             {
                 bank.cycleStep (pattern, voice, index);

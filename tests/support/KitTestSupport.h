@@ -32,8 +32,8 @@ namespace kits
                 auto& pattern = set.patterns[static_cast<size_t> (p)];
                 pattern.length = 16 - p;
                 for (int voice = 0; voice < Drum::numVoices; ++voice)
-                    for (int index = 0; index < PatternBank::maxLength; ++index)
-                        pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)] = static_cast<PatternBank::Step> ((index * voice + p) % 3);
+                    for (int index = 0; index < PatternBank::defaultLength; ++index)
+                        pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)] = std::array { Step::off(), Step::on(), Step::accent() }[static_cast<size_t> ((index * voice + p) % 3)];
             }
             kit.patterns = set;
             kit.pattern = 5;

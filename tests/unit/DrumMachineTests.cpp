@@ -20,12 +20,12 @@ namespace
     void programGroove (DrumMachine& machine)
     {
         auto& bank = machine.patterns();
-        for (int index = 0; index < PatternBank::maxLength; index += 4)
-            bank.setStep (0, Drum::kick, index, index == 0 ? Step::accent : Step::on);
-        bank.setStep (0, Drum::snare, 4, Step::on);
-        bank.setStep (0, Drum::snare, 12, Step::accent);
-        for (int index = 1; index < PatternBank::maxLength; index += 2)
-            bank.setStep (0, index % 4 == 1 ? Drum::openHat : Drum::closedHat, index, Step::on);
+        for (int index = 0; index < PatternBank::defaultLength; index += 4)
+            bank.setStep (0, Drum::kick, index, index == 0 ? Step::accent() : Step::on());
+        bank.setStep (0, Drum::snare, 4, Step::on());
+        bank.setStep (0, Drum::snare, 12, Step::accent());
+        for (int index = 1; index < PatternBank::defaultLength; index += 2)
+            bank.setStep (0, index % 4 == 1 ? Drum::openHat : Drum::closedHat, index, Step::on());
         bank.setLength (0, 14);
         machine.sequencer().setTempo (133.0);
         machine.sequencer().setSwing (0.61);
@@ -127,7 +127,7 @@ TEST (AppSequencerSettings, EarlierPatternKeysAreTakenOnceAndTheClockSyncKeyStay
 {
     DrumMachine before;
     programGroove (before);
-    before.patterns().setStep (5, Drum::rim, 15, Step::accent);
+    before.patterns().setStep (5, Drum::rim, 15, Step::accent());
     before.patterns().setLength (5, 3);
 
     juce::PropertySet settings;

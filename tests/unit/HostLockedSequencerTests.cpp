@@ -41,8 +41,8 @@ namespace
     void programSteps (PatternBank& bank, int pattern, int length)
     {
         bank.setLength (pattern, length);
-        for (int index = 0; index < PatternBank::maxLength; ++index)
-            bank.setStep (pattern, index % Drum::numVoices, index, index % 3 == 0 ? Step::accent : Step::on);
+        for (int index = 0; index < PatternBank::defaultLength; ++index)
+            bank.setStep (pattern, index % Drum::numVoices, index, index % 3 == 0 ? Step::accent() : Step::on());
     }
 
     int keyOfStep (int index) { return Drum::generalMidiKey[index % Drum::numVoices]; }
@@ -186,10 +186,10 @@ TEST (HostLockedSequencer, ChosenPatternWaitsForTheBoundaryAndStopEndsTheSteps)
     constexpr double rate = 48000.0;
     constexpr int blockSize = 480;   // 50 blocks to a quarter note at 120 BPM
     PatternBank bank;
-    bank.setStep (0, Drum::kick, 0, Step::on);
-    bank.setStep (0, Drum::kick, 8, Step::on);
-    bank.setStep (1, Drum::snare, 0, Step::on);
-    bank.setStep (1, Drum::snare, 8, Step::on);
+    bank.setStep (0, Drum::kick, 0, Step::on());
+    bank.setStep (0, Drum::kick, 8, Step::on());
+    bank.setStep (1, Drum::snare, 0, Step::on());
+    bank.setStep (1, Drum::snare, 8, Step::on());
 
     HostLockedSequencer sequencer (bank);
     sequencer.prepare (rate);

@@ -19,8 +19,8 @@ namespace
             auto& pattern = set.patterns[static_cast<size_t> (p)];
             pattern.length = 16 - 2 * p;
             for (int voice = 0; voice < Drum::numVoices; ++voice)
-                for (int index = 0; index < PatternBank::maxLength; ++index)
-                    pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)] = static_cast<Step> ((index + voice + p) % 3);
+                for (int index = 0; index < PatternBank::defaultLength; ++index)
+                    pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)] = std::array { Step::off(), Step::on(), Step::accent() }[static_cast<size_t> ((index + voice + p) % 3)];
         }
         return set;
     }
@@ -134,9 +134,9 @@ TEST (PatternMidiFile, ReadsBackAsType0WithTempoAndSwungDrumNotes)
     set.swing = 0.6;
     auto& pattern = set.patterns[2];
     pattern.length = 4;
-    pattern.steps[Drum::kick][0] = Step::accent;
-    pattern.steps[Drum::closedHat][1] = Step::on;
-    pattern.steps[Drum::snare][2] = Step::on;
+    pattern.steps[Drum::kick][0] = Step::accent();
+    pattern.steps[Drum::closedHat][1] = Step::on();
+    pattern.steps[Drum::snare][2] = Step::on();
 
     const auto file = scratchFile ("export.mid");
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
@@ -194,7 +194,7 @@ TEST (PatternMidiFile, SwungNotesLieWithinHalfATickOfThePlayedOnes)
     auto& pattern = set.patterns[0];
     pattern.length = 7;
     for (auto& step : pattern.steps[Drum::kick])
-        step = Step::on;
+        step = Step::on();
 
     constexpr double rate = 48000.0;
     constexpr int repeats = 5;
@@ -247,7 +247,7 @@ TEST (PatternFile, ShippedExamplesLoadAndOneIsStraight)
         bool anyStep = false;
         for (const auto& row : result.set->patterns[0].steps)
             for (const auto step : row)
-                anyStep = anyStep || step != Step::off;
+                anyStep = anyStep || step != Step::off();
         EXPECT_TRUE (anyStep) << "pattern A is empty";
     }
     EXPECT_TRUE (anyStraight);

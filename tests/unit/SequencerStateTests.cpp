@@ -18,7 +18,7 @@ namespace
 
     void editTheDrumMachine (DrumMachine& machine)
     {
-        machine.patterns().setStep (2, Drum::clap, 5, Step::accent);
+        machine.patterns().setStep (2, Drum::clap, 5, Step::accent());
         machine.patterns().setLength (2, 12);
         machine.sequencer().setSwing (0.62);
         machine.sequencer().selectPattern (2);
@@ -49,7 +49,7 @@ namespace
     juce::String examplePatterns()
     {
         PatternSet set;
-        set.patterns[3].steps[Drum::kick][0] = Step::on;
+        set.patterns[3].steps[Drum::kick][0] = Step::on();
         return PatternFile::toText (set);
     }
 }
@@ -97,7 +97,7 @@ TEST (SequencerState, ValuesGivenAsTextReadTheSame)
     EXPECT_EQ (machine.sequencer().selectedPattern(), 3);
     EXPECT_TRUE (machine.playsWithHost());
     EXPECT_FALSE (machine.isPanelOpen());
-    EXPECT_EQ (machine.patterns().step (3, Drum::kick, 0), Step::on);
+    EXPECT_EQ (machine.patterns().step (3, Drum::kick, 0), Step::on());
 }
 
 TEST (SequencerState, AStateWithoutTheChildClearsThePatternsAndTurnsTheSequencerOff)
@@ -180,7 +180,7 @@ TEST (SequencerState, AnEditTellsTheHostThatTheStateChanged)
 
     ZabroProcessor processor;
     processor.addListener (&listener);
-    processor.getModel().drumMachine().patterns().setStep (0, Drum::kick, 0, Step::on);
+    processor.getModel().drumMachine().patterns().setStep (0, Drum::kick, 0, Step::on());
     processor.getModel().drumMachineChanged();
     processor.removeListener (&listener);
     EXPECT_EQ (listener.nonParameterChanges, 1);

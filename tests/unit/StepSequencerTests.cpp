@@ -66,9 +66,9 @@ namespace
 
     constexpr int kickKey = 36, snareKey = 38;
 
-    void fillRow (PatternBank& bank, int pattern, int voice, Step value = Step::on)
+    void fillRow (PatternBank& bank, int pattern, int voice, Step value = Step::on())
     {
-        for (int index = 0; index < PatternBank::maxLength; ++index)
+        for (int index = 0; index < PatternBank::defaultLength; ++index)
             bank.setStep (pattern, voice, index, value);
     }
 
@@ -139,9 +139,9 @@ TEST (StepSequencer, TenMinutesWithoutDrift)
 TEST (StepSequencer, StepsPlayTheirVoicesAtOnOrAccentVelocityOnTheDrumChannel)
 {
     SequencerRun run;
-    run.bank.setStep (0, Drum::kick, 0, Step::accent);
-    run.bank.setStep (0, Drum::closedHat, 0, Step::on);
-    run.bank.setStep (0, Drum::rim, 1, Step::on);
+    run.bank.setStep (0, Drum::kick, 0, Step::accent());
+    run.bank.setStep (0, Drum::closedHat, 0, Step::on());
+    run.bank.setStep (0, Drum::rim, 1, Step::on());
     run.sequencer.setPlaying (true);
     run.render (7000, 512);   // steps 0 and 1 at 120 BPM: samples 0 and 6000
 
@@ -153,8 +153,8 @@ TEST (StepSequencer, AnotherPatternStartsWhenTheCurrentOneEnds)
 {
     SequencerRun run;
     run.bank.setLength (0, 4);
-    run.bank.setStep (0, Drum::kick, 0, Step::on);
-    run.bank.setStep (1, Drum::snare, 0, Step::on);
+    run.bank.setStep (0, Drum::kick, 0, Step::on());
+    run.bank.setStep (1, Drum::snare, 0, Step::on());
     run.sequencer.setPlaying (true);
 
     run.render (6000 * 2, 512);        // steps 0 and 1 of A
@@ -177,12 +177,12 @@ TEST (StepSequencer, AnotherPatternStartsWhenTheCurrentOneEnds)
 TEST (StepSequencer, LengthChangesAndEditsWhilePlayingAreHeardTheNextTimeRound)
 {
     SequencerRun run;
-    run.bank.setStep (0, Drum::kick, 0, Step::on);
+    run.bank.setStep (0, Drum::kick, 0, Step::on());
     run.sequencer.setPlaying (true);
     run.render (6000 * 3, 512);
 
     run.bank.setLength (0, 6);                      // steps 3 to 5, then round again
-    run.bank.setStep (0, Drum::snare, 1, Step::on);  // heard at the pattern's next pass
+    run.bank.setStep (0, Drum::snare, 1, Step::on());  // heard at the pattern's next pass
     run.render (6000 * 10, 512);
 
     EXPECT_EQ (run.onsetsOf (kickKey), (std::vector<std::int64_t> { 0, 6 * 6000, 12 * 6000 }));
@@ -207,8 +207,8 @@ TEST (StepSequencer, NewTempoTakesEffectFromTheNextStep)
 TEST (StepSequencer, StopLetsTheVoicesRingAndPlayStartsFromTheTop)
 {
     SequencerRun run;
-    run.bank.setStep (0, Drum::kick, 0, Step::on);
-    run.bank.setStep (0, Drum::snare, 2, Step::on);
+    run.bank.setStep (0, Drum::kick, 0, Step::on());
+    run.bank.setStep (0, Drum::snare, 2, Step::on());
     run.sequencer.setPlaying (true);
     run.render (6000, 512);
     run.sequencer.setPlaying (false);
@@ -236,14 +236,19 @@ TEST (StepSequencer, SettingsAreKeptInTheirRanges)
     EXPECT_EQ (sequencer.selectedPattern(), 0);
 
     bank.setLength (0, 0);
-    bank.setLength (0, 17);
+    bank.setLength (0, 65);
     EXPECT_EQ (bank.length (0), 16);
+    bank.setRowLength (0, Drum::tom, 65);
+    bank.setRowLength (0, Drum::tom, -1);
+    EXPECT_EQ (bank.playedLength (0, Drum::tom), 16);
+    bank.setSeed (0, 65536);
+    EXPECT_EQ (bank.seed (0), 0);
     bank.cycleStep (0, 0, 0);
-    EXPECT_EQ (bank.step (0, 0, 0), Step::on);
+    EXPECT_EQ (bank.step (0, 0, 0), Step::on());
     bank.cycleStep (0, 0, 0);
-    EXPECT_EQ (bank.step (0, 0, 0), Step::accent);
+    EXPECT_EQ (bank.step (0, 0, 0), Step::accent());
     bank.cycleStep (0, 0, 0);
-    EXPECT_EQ (bank.step (0, 0, 0), Step::off);
+    EXPECT_EQ (bank.step (0, 0, 0), Step::off());
 }
 
 // With clock sync, steps land on every sixth clock after a start, swung steps
@@ -290,8 +295,8 @@ TEST (StepSequencer, ClockSyncStepsLandOnTheClocks16thsWithoutDrift)
 TEST (StepSequencer, ClockSyncStopContinueSongPositionAndTimeout)
 {
     SequencerRun run;
-    for (int index = 0; index < PatternBank::maxLength; ++index)
-        run.bank.setStep (0, index % 2 == 0 ? Drum::kick : Drum::snare, index, Step::on);
+    for (int index = 0; index < PatternBank::defaultLength; ++index)
+        run.bank.setStep (0, index % 2 == 0 ? Drum::kick : Drum::snare, index, Step::on());
     run.sequencer.setClockSync (true);
 
     const auto clocks = [] (int count, int first = 0)

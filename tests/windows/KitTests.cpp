@@ -64,9 +64,9 @@ namespace
         for (int pattern = 0; pattern < PatternBank::numPatterns; ++pattern)
         {
             auto& each = set.patterns[static_cast<size_t> (pattern)];
-            each.length = 1 + (pattern * 5) % PatternBank::maxLength;
+            each.length = 1 + (pattern * 5) % PatternBank::defaultLength;
             for (int voice = 0; voice < Drum::numVoices; ++voice)
-                for (int step = 0; step < PatternBank::maxLength; ++step)
+                for (int step = 0; step < PatternBank::defaultLength; ++step)
                     each.steps[static_cast<size_t> (voice)][static_cast<size_t> (step)]
                         = static_cast<PatternBank::Step> ((pattern + voice * 3 + step * 7) % 3);
         }

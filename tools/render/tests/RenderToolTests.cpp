@@ -129,7 +129,7 @@ namespace
             for (int step = 0; step < pattern.length; ++step)
                 for (int voice = 0; voice < Drum::numVoices; ++voice)
                     if ((step + voice * index) % 3 == 0)
-                        pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (step)] = step % 4 == 0 ? PatternBank::Step::accent : PatternBank::Step::on;
+                        pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (step)] = step % 4 == 0 ? PatternBank::Step::accent() : PatternBank::Step::on();
         }
         return set;
     }
@@ -564,7 +564,7 @@ TEST_F (RenderTool, PatternRendersAsItsExportedMidiFile)
     for (int index = 0; index < pattern.length; ++index)
         for (int voice = 0; voice < Drum::numVoices; ++voice)
             if ((index + voice) % 4 == 0)
-                pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)] = index % 3 == 0 ? PatternBank::Step::accent : PatternBank::Step::on;
+                pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)] = index % 3 == 0 ? PatternBank::Step::accent() : PatternBank::Step::on();
     ASSERT_TRUE (PatternFile::write (set, file ("groove.zabropat")));
 
     const auto fromPattern = render ({ "--pattern-file", "groove.zabropat", "--pattern", "B", "--repeats", "3", "--rate", "44100" });
