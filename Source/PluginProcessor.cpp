@@ -12,8 +12,8 @@ namespace
 
     // Room for a block's sequencer notes (the seven voices of every step a
     // block can hold) and for them merged with what a MIDI input delivers in a block.
-    constexpr int sequencerNotesBytes = 8192;
-    constexpr int sequencedMidiBytes = 32768;
+    constexpr int sequencerNotesBytes = DrumMachine::notesBytes;
+    constexpr int sequencedMidiBytes = 32768 + DrumMachine::notesBytes;
 
     // The root property of the saved state that names the loaded kit.
     const juce::Identifier kitProperty ("kit");

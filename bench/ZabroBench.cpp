@@ -305,13 +305,13 @@ namespace
 
         LoopingTransport transport (sampleRate, blockSize);
         std::vector<juce::MidiBuffer> notes (loopBlocks);
-        HostLockedSequencer reference (machine.patterns());
+        HostLockedSequencer reference (machine.patterns(), machine.live());
         reference.prepare (sampleRate);
         for (int block = 0; block < loopBlocks; ++block)
         {
             transport.setBlock (block);
             notes[static_cast<size_t> (block)].ensureSize (8192);
-            reference.process (HostTransport::from (&transport), 0, machine.sequencer().swing(), notes[static_cast<size_t> (block)], blockSize);
+            reference.process (HostTransport::from (&transport), 0, machine.sequencer().swing(), FillSwitch {}, notes[static_cast<size_t> (block)], blockSize);
         }
 
         machine.setPlayWithHost (withHost);

@@ -63,16 +63,22 @@ void DrumMachine::prepare (double sampleRate) noexcept
 {
     stepSequencer.prepare (sampleRate);
     hostSequencer.prepare (sampleRate);
+    fill.reset();
+    fillNoteHeld.store (false);
 }
 
 void DrumMachine::process (const HostTransport& transport, const juce::MidiBuffer& input, juce::MidiBuffer& notes, int numSamples) noexcept
 {
     selectPatternsFromNotes (input);
+    fill.beginBlock (input, controls.isFillLatched());
 
     if (followsHost())
         playWithTheHost (transport, input, notes, numSamples);
     else
-        stepSequencer.process (input, notes, numSamples);
+        stepSequencer.process (input, fill, notes, numSamples);
+
+    fill.endBlock();
+    fillNoteHeld.store (fill.isNoteHeld());
 }
 
 void DrumMachine::selectPatternsFromNotes (const juce::MidiBuffer& input) noexcept
@@ -93,8 +99,8 @@ void DrumMachine::playWithTheHost (const HostTransport& transport, const juce::M
         stepSequencer.setPlaying (false);
 
     stepSequencer.overrideTempo (transport.beatsPerMinute > 0.0 ? transport.beatsPerMinute : previewTempoWithoutHost);
-    stepSequencer.process (input, notes, numSamples);
+    stepSequencer.process (input, fill, notes, numSamples);
 
     hostSequencer.process (playsWithHost() ? transport : HostTransport {}, stepSequencer.selectedPattern(), stepSequencer.swing(),
-                           notes, numSamples);
+                           fill, notes, numSamples);
 }

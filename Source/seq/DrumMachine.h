@@ -1,5 +1,6 @@
 #pragma once
 
+#include "seq/FillSwitch.h"
 #include "seq/HostLockedSequencer.h"
 #include "seq/HostTransport.h"
 #include "seq/LiveControls.h"
@@ -16,7 +17,8 @@
 // follow the host: the selected pattern plays locked to the host's position
 // whenever its transport plays and "play with host" is on, and the step
 // sequencer previews it at the host's tempo while the transport is stopped.
-// In both, notes 24 to 31 select the patterns A to H.
+// In both, notes 24 to 31 select the patterns A to H, and note 32 held is
+// fill.
 //
 // The message thread edits and switches; the audio thread plays. Everything
 // shared between them is atomic.
@@ -73,9 +75,12 @@ public:
     // Back to a new instance's: no patterns, nothing playing, the panel closed.
     void reset() noexcept;
 
+    // The most note-ons a block adds, and the room they take in a MidiBuffer.
+    static constexpr int maximumNotesPerBlock = HostLockedSequencer::maximumNotesPerBlock;
+    static constexpr int notesBytes = maximumNotesPerBlock * 16;
+
     // Audio thread. `notes` must have room for the note-ons of the block's
-    // steps (HostLockedSequencer::maximumStepsPerBlock of them), so that
-    // adding them allocates nothing.
+    // hits (notesBytes), so that adding them allocates nothing.
     void prepare (double sampleRate) noexcept;
     void process (const HostTransport& transport, const juce::MidiBuffer& input, juce::MidiBuffer& notes, int numSamples) noexcept;
 
@@ -85,9 +90,10 @@ private:
 
     PatternBank bank;
     LiveControls controls;
+    StepSequencer stepSequencer { bank, controls };
+    HostLockedSequencer hostSequencer { bank, controls };
+    FillSwitch fill;
     std::atomic<bool> fillNoteHeld { false };
-    StepSequencer stepSequencer { bank };
-    HostLockedSequencer hostSequencer { bank };
     std::atomic<bool> followHost { true }, playWithHost { false }, panelOpen { false };
     std::atomic<int> replaced { 0 };
 };

@@ -1,37 +1,32 @@
 #include "HostLockedSequencer.h"
 
+#include "seq/StepHits.h"
 #include "seq/StepNotes.h"
-#include "seq/Swing.h"
 
 #include <cmath>
 
 namespace
 {
-    constexpr double quartersPerSixteenth = 0.25;
-
-    // The latest a swung step can lie after its place on the grid.
-    constexpr double maximumSwingDelay = 0.5 * quartersPerSixteenth;
+    constexpr double quartersPerSixteenth = StepHits::quartersPerSixteenth;
 
     // Beyond these no song lies, and positions no longer fit the counts they
     // are turned into.
     constexpr double maximumSamplesPerQuarter = 1.0e12;
     constexpr double countableQuarters = 1.0e15;
 
-    std::int64_t nearestSample (double samples) noexcept
+    double placeOf (std::int64_t sixteenth) noexcept
     {
-        return static_cast<std::int64_t> (std::floor (samples + 0.5));
-    }
-
-    // The index within a pattern of `length` steps that repeats from the song's start.
-    int indexInPattern (std::int64_t sixteenth, int length) noexcept
-    {
-        const auto index = sixteenth % length;
-        return static_cast<int> (index < 0 ? index + length : index);
+        return static_cast<double> (sixteenth) * quartersPerSixteenth;
     }
 }
 
-HostLockedSequencer::HostLockedSequencer (const PatternBank& patterns) noexcept
-    : bank (patterns)
+std::int64_t HostLockedSequencer::Block::sampleOf (double position) const noexcept
+{
+    return static_cast<std::int64_t> (std::floor ((position - quarters) * samplesPerQuarter + 0.5));
+}
+
+HostLockedSequencer::HostLockedSequencer (const PatternBank& patterns, const LiveControls& controls) noexcept
+    : bank (patterns), live (controls)
 {
 }
 
@@ -39,27 +34,17 @@ void HostLockedSequencer::prepare (double sampleRate) noexcept
 {
     rate = sampleRate;
     running = false;
+    switchedAt = noSwitch;
     shownRunning.store (false);
     shownStep.store (-1);
+    shownSixteenth.store (-1);
 }
 
-void HostLockedSequencer::process (const HostTransport& transport, int requestedPattern, double swing,
+void HostLockedSequencer::process (const HostTransport& transport, int requestedPattern, double swing, const FillSwitch& fill,
                                    juce::MidiBuffer& notes, int numSamples) noexcept
 {
-    const bool hasTempo = transport.beatsPerMinute > 0.0;
-    const double samplesPerQuarter = hasTempo ? rate * 60.0 / transport.beatsPerMinute : 0.0;
-    if (! transport.playing || ! transport.hasPosition || numSamples <= 0
-        || ! (samplesPerQuarter > 0.0 && samplesPerQuarter < maximumSamplesPerQuarter))
-    {
-        stop (requestedPattern);
-        return;
-    }
-
-    // The 16ths whose steps can round into this block: from half a sample
-    // before its start (less the latest swing) to half a sample before its end.
-    const double earliest = transport.quarters - 0.5 / samplesPerQuarter - maximumSwingDelay;
-    const double latest = transport.quarters + (numSamples - 0.5) / samplesPerQuarter;
-    if (! (std::abs (earliest) < countableQuarters && std::abs (latest) < countableQuarters))
+    Block block;
+    if (! blockOf (transport, rate, numSamples, block))
     {
         stop (requestedPattern);
         return;
@@ -69,42 +54,103 @@ void HostLockedSequencer::process (const HostTransport& transport, int requested
     {
         running = true;
         pattern = requestedPattern;
+        switchedAt = noSwitch;
         shownRunning.store (true);
     }
 
-    const auto first = static_cast<std::int64_t> (std::floor (earliest / quartersPerSixteenth));
-    const auto last = std::min (static_cast<std::int64_t> (std::floor (latest / quartersPerSixteenth)),
-                                first + maximumStepsPerBlock - 1);
+    // Once a block lies past the last hand-over, or the host jumped back, no
+    // 16th of the earlier pattern is left to play.
+    if (block.first >= switchedAt || block.first < lastFirst)
+        switchedAt = noSwitch;
+    lastFirst = block.first;
 
-    for (auto sixteenth = first; sixteenth <= last; ++sixteenth)
-        playStep (sixteenth, requestedPattern, swing, transport, samplesPerQuarter, notes, numSamples);
+    handOver (block, requestedPattern);
+    playHits (block, swing, fill, notes);
+    show (block);
 }
 
-void HostLockedSequencer::playStep (std::int64_t sixteenth, int requestedPattern, double swing, const HostTransport& transport,
-                                    double samplesPerQuarter, juce::MidiBuffer& notes, int numSamples) noexcept
+// The 16ths whose hits can round into the block: from half a sample before
+// its start, less the latest a hit lies after its 16th, to half a sample
+// before its end, plus the earliest a hit lies before it; none before the
+// song's start.
+bool HostLockedSequencer::blockOf (const HostTransport& transport, double rate, int numSamples, Block& block) noexcept
 {
-    const auto sampleOf = [&] (double quarters) { return nearestSample ((quarters - transport.quarters) * samplesPerQuarter); };
-    const auto inBlock = [numSamples] (std::int64_t sample) { return sample >= 0 && sample < numSamples; };
-    const double gridQuarters = static_cast<double> (sixteenth) * quartersPerSixteenth;
+    const bool hasTempo = transport.beatsPerMinute > 0.0;
+    block.samplesPerQuarter = hasTempo ? rate * 60.0 / transport.beatsPerMinute : 0.0;
+    if (! transport.playing || ! transport.hasPosition || numSamples <= 0
+        || ! (block.samplesPerQuarter > 0.0 && block.samplesPerQuarter < maximumSamplesPerQuarter))
+        return false;
 
-    // A boundary of the current pattern that plays here hands over to the chosen one.
-    if (pattern != requestedPattern && indexInPattern (sixteenth, bank.length (pattern)) == 0 && inBlock (sampleOf (gridQuarters)))
-        pattern = requestedPattern;
+    block.quarters = transport.quarters;
+    block.numSamples = numSamples;
+    const double earliest = transport.quarters - 0.5 / block.samplesPerQuarter - StepHits::latestOffset;
+    const double latest = transport.quarters + (numSamples - 0.5) / block.samplesPerQuarter - StepHits::earliestOffset;
+    if (! (std::abs (earliest) < countableQuarters && std::abs (latest) < countableQuarters))
+        return false;
 
-    const int index = indexInPattern (sixteenth, bank.length (pattern));
-    const auto sample = sampleOf (gridQuarters + Swing::delay (index, swing, quartersPerSixteenth));
-    if (! inBlock (sample))
-        return;
+    block.first = std::max<std::int64_t> (0, static_cast<std::int64_t> (std::floor (earliest / quartersPerSixteenth)));
+    block.last = std::min (static_cast<std::int64_t> (std::floor (latest / quartersPerSixteenth)),
+                           block.first + maximumStepsPerBlock - 1);
+    return true;
+}
 
-    StepNotes::add (bank, pattern, index, static_cast<int> (sample), notes);
-    shownPattern.store (pattern);
-    shownStep.store (index);
-    shownSixteenth.store (sixteenth);
+// A boundary of the current pattern whose place falls in the block hands over
+// to the chosen pattern.
+void HostLockedSequencer::handOver (const Block& block, int requestedPattern) noexcept
+{
+    for (auto sixteenth = block.first; sixteenth <= block.last && pattern != requestedPattern; ++sixteenth)
+    {
+        if (sixteenth % bank.length (pattern) == 0 && block.holds (block.sampleOf (placeOf (sixteenth))))
+        {
+            previousPattern = pattern;
+            pattern = requestedPattern;
+            switchedAt = sixteenth;
+        }
+    }
+}
+
+int HostLockedSequencer::patternOf (std::int64_t sixteenth) const noexcept
+{
+    return sixteenth < switchedAt ? previousPattern : pattern;
+}
+
+// Voice by voice, and for each voice 16th by 16th: the buffer keeps events on
+// one sample in the order they were added.
+void HostLockedSequencer::playHits (const Block& block, double swing, const FillSwitch& fill, juce::MidiBuffer& notes) noexcept
+{
+    for (int voice = 0; voice < Drum::numVoices; ++voice)
+    {
+        if (! live.rowPlays (voice))
+            continue;
+
+        for (auto sixteenth = block.first; sixteenth <= block.last; ++sixteenth)
+            StepHits::forRow (bank, patternOf (sixteenth), voice, sixteenth, swing, [&] (const StepHit& hit)
+            {
+                const auto sample = block.sampleOf (placeOf (sixteenth) + hit.offset);
+                if (block.holds (sample) && hit.condition.allowsFill (fill.isOnAt (static_cast<int> (sample))))
+                    notes.addEvent (StepNotes::noteOn (voice, hit.velocity), static_cast<int> (sample));
+            });
+    }
+}
+
+void HostLockedSequencer::show (const Block& block) noexcept
+{
+    for (auto sixteenth = block.first; sixteenth <= block.last; ++sixteenth)
+    {
+        if (block.holds (block.sampleOf (placeOf (sixteenth))))
+        {
+            const int shown = patternOf (sixteenth);
+            shownPattern.store (shown);
+            shownStep.store (static_cast<int> (sixteenth % bank.length (shown)));
+            shownSixteenth.store (sixteenth);
+        }
+    }
 }
 
 void HostLockedSequencer::stop (int requestedPattern) noexcept
 {
     pattern = requestedPattern;
+    switchedAt = noSwitch;
     if (running)
     {
         running = false;

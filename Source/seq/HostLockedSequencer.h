@@ -1,59 +1,84 @@
 #pragma once
 
+#include "seq/FillSwitch.h"
 #include "seq/HostTransport.h"
+#include "seq/LiveControls.h"
 #include "seq/PatternBank.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 // Plays the patterns of a PatternBank locked to the host's musical position,
-// never to a count of its own. A pattern of n steps repeats every n 16ths
-// counted from the song's start; step k lies k 16ths after the pattern's
-// start, an odd k later by (swing - 50 %) of two 16ths.
+// never to a count of its own: every hit lies where StepHits puts it, in
+// quarter notes from the song's start, and a pattern's boundaries lie at
+// multiples of its length from there.
 //
-// Each block places the steps whose nearest sample lies inside it: with the
-// block starting at quarter q, at t beats per minute, a step at quarter s
-// plays at sample round ((s - q) * samples per quarter), when that is at
-// least 0 and less than the block's length. Starts, loops and relocations
-// follow from that rule alone: after a jump only the steps at or after the
-// new position play, and the tempo is the one of each block.
+// Each block places the hits whose nearest sample lies inside it: with the
+// block starting at quarter a, a hit at quarter q plays at sample
+// round ((q - a) * samples per quarter), when that is at least 0 and less
+// than the block's length. Starts, loops and relocations follow from that
+// rule alone: after a jump only the hits at or after the new position play,
+// and the tempo is the one of each block. Hits on one sample reach the engine
+// in voice order, and for one voice in step order.
 //
 // The pattern chosen while playing takes over at the current pattern's next
-// boundary that plays; while stopped, at once.
+// boundary whose place on the grid falls in a block; while stopped, at once.
 class HostLockedSequencer
 {
 public:
-    // A block plays at most this many 16ths; more only from a tempo or a
-    // block size no host uses, and `notes` need not hold more.
+    // A block plays the hits of at most this many 16ths; more only from a
+    // tempo or a block size no host uses.
     static constexpr int maximumStepsPerBlock = 64;
+    static constexpr int maximumNotesPerBlock = maximumStepsPerBlock * Drum::numVoices * Step::maximumRatchet;
 
-    explicit HostLockedSequencer (const PatternBank& patterns) noexcept;
+    HostLockedSequencer (const PatternBank& patterns, const LiveControls& controls) noexcept;
 
-    // Audio thread.
+    // Audio thread. `notes` must have room for maximumNotesPerBlock note-ons.
     void prepare (double sampleRate) noexcept;
-    void process (const HostTransport& transport, int requestedPattern, double swing,
+    void process (const HostTransport& transport, int requestedPattern, double swing, const FillSwitch& fill,
                   juce::MidiBuffer& notes, int numSamples) noexcept;
 
     // What the audio thread last played, for the panel: whether the host's
-    // transport runs the patterns, the pattern, and its step (-1: none yet).
+    // transport runs the patterns, the pattern, its step (-1: none yet) and
+    // the 16th since the song's start.
     bool isRunning() const noexcept { return shownRunning.load(); }
     int playingPattern() const noexcept { return shownPattern.load(); }
     int playingStep() const noexcept { return shownStep.load(); }
     std::int64_t playingSixteenth() const noexcept { return shownSixteenth.load(); }
 
 private:
+    struct Block
+    {
+        double quarters = 0.0;          // where it starts
+        double samplesPerQuarter = 0.0;
+        int numSamples = 0;
+        std::int64_t first = 0, last = -1;    // the 16ths whose hits can land in it
+
+        std::int64_t sampleOf (double position) const noexcept;
+        bool holds (std::int64_t sample) const noexcept { return sample >= 0 && sample < numSamples; }
+    };
+
+    static bool blockOf (const HostTransport& transport, double rate, int numSamples, Block& block) noexcept;
+    void handOver (const Block& block, int requestedPattern) noexcept;
+    int patternOf (std::int64_t sixteenth) const noexcept;
+    void playHits (const Block& block, double swing, const FillSwitch& fill, juce::MidiBuffer& notes) noexcept;
+    void show (const Block& block) noexcept;
     void stop (int requestedPattern) noexcept;
-    void playStep (std::int64_t sixteenth, int requestedPattern, double swing, const HostTransport& transport,
-                   double samplesPerQuarter, juce::MidiBuffer& notes, int numSamples) noexcept;
 
     const PatternBank& bank;
+    const LiveControls& live;
     double rate = 44100.0;
 
-    // Audio thread only.
+    // Audio thread only. The 16ths before `switchedAt` still belong to the
+    // pattern that played before the last hand-over.
+    static constexpr std::int64_t noSwitch = std::numeric_limits<std::int64_t>::min();
     bool running = false;
-    int pattern = 0;
+    int pattern = 0, previousPattern = 0;
+    std::int64_t switchedAt = noSwitch;
+    std::int64_t lastFirst = 0;
 
     std::atomic<bool> shownRunning { false };
     std::atomic<int> shownPattern { 0 }, shownStep { -1 };

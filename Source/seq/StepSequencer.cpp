@@ -1,12 +1,12 @@
 #include "StepSequencer.h"
 
+#include "seq/StepHits.h"
 #include "seq/StepNotes.h"
-#include "seq/Swing.h"
 
 #include <cmath>
 
-StepSequencer::StepSequencer (const PatternBank& patterns) noexcept
-    : bank (patterns)
+StepSequencer::StepSequencer (const PatternBank& patterns, const LiveControls& controls) noexcept
+    : bank (patterns), live (controls)
 {
 }
 
@@ -54,7 +54,7 @@ void StepSequencer::prepare (double sampleRate) noexcept
     clockTempo.store (0.0);
 }
 
-void StepSequencer::process (const juce::MidiBuffer& input, juce::MidiBuffer& notes, int numSamples) noexcept
+void StepSequencer::process (const juce::MidiBuffer& input, const FillSwitch& fill, juce::MidiBuffer& notes, int numSamples) noexcept
 {
     const std::int64_t blockEnd = now + numSamples;
     const bool followClock = clockSync.load();
@@ -71,10 +71,10 @@ void StepSequencer::process (const juce::MidiBuffer& input, juce::MidiBuffer& no
         for (const auto event : input)
         {
             const std::int64_t at = now + event.samplePosition;
-            playDueStep (notes, at);
-            handleClockMessage (event.data, event.numBytes, at, notes);
+            playDue (fill, notes, at);
+            handleClockMessage (event.data, event.numBytes, at);
         }
-        playDueStep (notes, blockEnd);
+        playDue (fill, notes, blockEnd);
 
         const auto heardFrom = std::max (lastClockAt, startedAt);
         if (running && static_cast<double> (blockEnd - heardFrom) > clockTimeoutSeconds * rate)
@@ -86,7 +86,8 @@ void StepSequencer::process (const juce::MidiBuffer& input, juce::MidiBuffer& no
     else
     {
         followTransport();
-        playInternalSteps (notes, blockEnd);
+        placeInternalSteps (blockEnd);
+        playDue (fill, notes, blockEnd);
     }
 
     if (! running)
@@ -100,10 +101,10 @@ void StepSequencer::followTransport() noexcept
     const bool wanted = playing.load();
     if (wanted && ! running)
     {
-        start (now);
+        start (now, 0);
         anchorTime = static_cast<double> (now);
         anchorStep = 0;
-        scheduleNextInternalStep();
+        stepSamples = 0.0;
     }
     else if (! wanted && running)
     {
@@ -111,52 +112,63 @@ void StepSequencer::followTransport() noexcept
     }
 }
 
-void StepSequencer::start (std::int64_t at) noexcept
+void StepSequencer::start (std::int64_t at, std::int64_t fromSixteenth) noexcept
 {
     running = true;
     startedAt = at;
     pattern = requestedPattern.load();
-    patternStep = 0;
-    stepNumber = 0;
-    next = {};
+    nextSixteenth = fromSixteenth;
+    queue.clear();
 }
 
 void StepSequencer::stop() noexcept
 {
     running = false;
-    next = {};
-    songPosition = stepNumber;
+    queue.clear();
+    songPosition = nextSixteenth;
     shownStep.store (-1);
     shownSixteenth.store (-1);
 }
 
-void StepSequencer::playInternalSteps (juce::MidiBuffer& notes, std::int64_t blockEnd) noexcept
+// Every 16th whose earliest hit can fall before the block's end is placed.
+void StepSequencer::placeInternalSteps (std::int64_t blockEnd) noexcept
 {
-    while (running && next.time < blockEnd)
+    while (running)
     {
-        addNotes (notes, next.pattern, next.index, next.time);
-        advance();
-        scheduleNextInternalStep();
+        followTempo();
+        const auto sixteenth = nextSixteenth;
+        const double grid = gridTime (sixteenth);
+        const double samplesPerQuarter = stepSamples / StepHits::quartersPerSixteenth;
+        if (grid + StepHits::earliestOffset * samplesPerQuarter >= static_cast<double> (blockEnd))
+            break;
+
+        takePattern (sixteenth);
+        place (sixteenth, pattern, std::llround (grid),
+               [&] (double offset) { return std::llround (grid + offset * samplesPerQuarter); },
+               [] (const StepHit&) { return true; });
+        ++nextSixteenth;
     }
 }
 
-// A new tempo runs from the step just played: the grid is anchored there,
-// where the old tempo put it, and the step after it is a new step's length on.
-void StepSequencer::scheduleNextInternalStep() noexcept
+// A new tempo runs from the 16th placed last: the grid is anchored there,
+// where the old tempo put it, and the next 16th is a new 16th's length on.
+void StepSequencer::followTempo() noexcept
 {
-    const double newStepSamples = samplesPerStep (tempoOverride > 0.0 ? tempoOverride : requestedTempo.load());
-    if (newStepSamples != stepSamples && stepNumber > 0)
+    const double newStepSamples = rate * 60.0 / (4.0 * (tempoOverride > 0.0 ? tempoOverride : requestedTempo.load()));
+    if (newStepSamples != stepSamples && nextSixteenth > anchorStep && stepSamples > 0.0)
     {
-        anchorTime += static_cast<double> (stepNumber - 1 - anchorStep) * stepSamples;
-        anchorStep = stepNumber - 1;
+        anchorTime += static_cast<double> (nextSixteenth - 1 - anchorStep) * stepSamples;
+        anchorStep = nextSixteenth - 1;
     }
     stepSamples = newStepSamples;
-
-    const double grid = anchorTime + static_cast<double> (stepNumber - anchorStep) * stepSamples;
-    next = { std::llround (grid + swingDelay (patternStep, stepSamples)), pattern, patternStep };
 }
 
-void StepSequencer::handleClockMessage (const juce::uint8* data, int numBytes, std::int64_t at, juce::MidiBuffer& notes) noexcept
+double StepSequencer::gridTime (std::int64_t sixteenth) const noexcept
+{
+    return anchorTime + static_cast<double> (sixteenth - anchorStep) * stepSamples;
+}
+
+void StepSequencer::handleClockMessage (const juce::uint8* data, int numBytes, std::int64_t at) noexcept
 {
     if (numBytes < 1)
         return;
@@ -164,19 +176,17 @@ void StepSequencer::handleClockMessage (const juce::uint8* data, int numBytes, s
     switch (data[0])
     {
         case 0xf8:  // timing clock
-            handleClock (at, notes);
+            handleClock (at);
             break;
 
         case 0xfa:  // start: from the top
-            start (at);
+            start (at, 0);
             clocksSinceStart = 0;
             playing.store (true);
             break;
 
         case 0xfb:  // continue: from the song position
-            start (at);
-            stepNumber = songPosition;
-            patternStep = static_cast<int> (songPosition % bank.length (pattern));
+            start (at, songPosition);
             clocksSinceStart = 0;
             playing.store (true);
             break;
@@ -196,20 +206,34 @@ void StepSequencer::handleClockMessage (const juce::uint8* data, int numBytes, s
     }
 }
 
-// Every sixth clock after a start is a step; a swung step sounds its delay
-// after the clock, the delay measured from the clock's own tempo.
-void StepSequencer::handleClock (std::int64_t at, juce::MidiBuffer& notes) noexcept
+// Every sixth clock after a start is a 16th: its hits from there on are
+// placed at that clock, each its offset later at the tempo the clock runs at.
+// Its hits nudged early are placed three clocks before, at the clock half a
+// 16th before its place.
+void StepSequencer::handleClock (std::int64_t at) noexcept
 {
     measureClock (at);
     if (! running)
         return;
 
-    if (clocksSinceStart % clocksPerStep == 0)
+    const double measuredStep = numClockIntervals > 0 ? clocksPerStep * averageClockInterval() : 0.0;
+    const double samplesPerQuarter = measuredStep / StepHits::quartersPerSixteenth;
+    const auto phase = clocksSinceStart % clocksPerStep;
+    const auto sixteenth = nextSixteenth;
+
+    if (phase == 0)
     {
-        const double measuredStep = numClockIntervals > 0 ? clocksPerStep * averageClockInterval() : 0.0;
-        next = { at + std::llround (swingDelay (patternStep, measuredStep)), pattern, patternStep };
-        advance();
-        playDueStep (notes, at + 1);
+        takePattern (sixteenth);
+        place (sixteenth, pattern, at,
+               [&] (double offset) { return at + std::llround (offset * samplesPerQuarter); },
+               [] (const StepHit& hit) { return hit.offset >= 0.0; });
+        ++nextSixteenth;
+    }
+    else if (phase == clocksPerStep / 2)
+    {
+        place (sixteenth, patternAt (sixteenth), -1,
+               [&] (double offset) { return at + std::llround ((offset - StepHits::earliestOffset) * samplesPerQuarter); },
+               [] (const StepHit& hit) { return hit.offset < 0.0; });
     }
 
     ++clocksSinceStart;
@@ -235,41 +259,48 @@ double StepSequencer::averageClockInterval() const noexcept
     return sum / numClockIntervals;
 }
 
-void StepSequencer::playDueStep (juce::MidiBuffer& notes, std::int64_t before) noexcept
+// The pattern of a 16th: at a boundary of the current pattern, the chosen one.
+int StepSequencer::patternAt (std::int64_t sixteenth) const noexcept
 {
-    if (next.time >= 0 && next.time < before)
+    return sixteenth > 0 && sixteenth % bank.length (pattern) == 0 ? requestedPattern.load() : pattern;
+}
+
+void StepSequencer::takePattern (std::int64_t sixteenth) noexcept
+{
+    pattern = patternAt (sixteenth);
+}
+
+template <typename Time, typename Wanted>
+void StepSequencer::place (std::int64_t sixteenth, int hitsPattern, std::int64_t markTime, Time&& time, Wanted&& wanted) noexcept
+{
+    if (markTime >= 0)
+        queue.add ({ markTime, HitQueue::mark, 0, sixteenth, hitsPattern, static_cast<int> (sixteenth % bank.length (hitsPattern)), {} });
+
+    const double swing = requestedSwing.load();
+    for (int voice = 0; voice < Drum::numVoices; ++voice)
+        StepHits::forRow (bank, hitsPattern, voice, sixteenth, swing, [&] (const StepHit& hit)
+        {
+            const auto at = time (hit.offset);
+            if (wanted (hit) && at >= startedAt)
+                queue.add ({ at, voice, hit.velocity, sixteenth, hitsPattern, hit.index, hit.condition });
+        });
+}
+
+// A hit placed before the block (a tempo that changed under it) plays at its start.
+void StepSequencer::playDue (const FillSwitch& fill, juce::MidiBuffer& notes, std::int64_t before) noexcept
+{
+    queue.takeBefore (before, [&] (const HitQueue::Hit& hit)
     {
-        addNotes (notes, next.pattern, next.index, next.time);
-        next = {};
-    }
-}
-
-void StepSequencer::addNotes (juce::MidiBuffer& notes, int notePattern, int index, std::int64_t at) noexcept
-{
-    StepNotes::add (bank, notePattern, index, static_cast<int> (at - now), notes);
-    shownPattern.store (notePattern);
-    shownStep.store (index);
-    shownSixteenth.store (stepNumber);
-}
-
-// The following step; at the pattern's end (or past a shortened length) the
-// selected pattern starts.
-void StepSequencer::advance() noexcept
-{
-    ++stepNumber;
-    if (++patternStep >= bank.length (pattern))
-    {
-        patternStep = 0;
-        pattern = requestedPattern.load();
-    }
-}
-
-double StepSequencer::samplesPerStep (double beatsPerMinute) const noexcept
-{
-    return rate * 60.0 / (4.0 * beatsPerMinute);
-}
-
-double StepSequencer::swingDelay (int index, double stepLength) const noexcept
-{
-    return Swing::delay (index, requestedSwing.load(), stepLength);
+        const int sample = static_cast<int> (std::max<std::int64_t> (0, hit.time - now));
+        if (hit.voice == HitQueue::mark)
+        {
+            shownPattern.store (hit.pattern);
+            shownStep.store (hit.index);
+            shownSixteenth.store (hit.sixteenth);
+        }
+        else if (live.rowPlays (hit.voice) && hit.condition.allowsFill (fill.isOnAt (sample)))
+        {
+            notes.addEvent (StepNotes::noteOn (hit.voice, hit.velocity), sample);
+        }
+    });
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "seq/FillSwitch.h"
+#include "seq/HitQueue.h"
+#include "seq/LiveControls.h"
 #include "seq/PatternBank.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -9,15 +12,17 @@
 #include <cstdint>
 
 // Plays the patterns of a PatternBank as MIDI note-ons at exact sample
-// positions, for the engine to take as it takes notes from a host: 16th-note
-// steps at a tempo, every second 16th delayed by the swing, the next pattern
-// taken when the current one ends. Or, with clock sync on, following the MIDI
-// clock (start, stop, continue, song position, 24 clocks to the quarter note)
-// that arrives on the MIDI input.
+// positions, for the engine to take as it takes notes from a host: the hits
+// StepHits places, counted in 16ths from PLAY, at a tempo; the chosen pattern
+// taking over at the current one's next boundary. Or, with clock sync on,
+// following the MIDI clock (start, stop, continue, song position, 24 clocks to
+// the quarter note) that arrives on the MIDI input.
 //
-// A step's sample position is computed from the number of steps since the
-// tempo was last set (the grid time plus the swing, rounded to the nearest
-// sample), never by adding rounded intervals, so no drift builds up.
+// A hit's sample is computed from the number of 16ths since the tempo was
+// last set (the grid time plus the hit's offset, rounded to the nearest
+// sample), never by adding rounded intervals, so no drift builds up. Hits are
+// placed half a 16th ahead, so that a step nudged early still plays early,
+// and wait in a queue until their sample comes.
 //
 // The setters may be called from any thread; the audio thread takes them at
 // its next block, and a new tempo or swing at the next step.
@@ -29,15 +34,15 @@ public:
     static constexpr double clockTimeoutSeconds = 2.0;
     static constexpr int clocksPerStep = 6;     // 24 to the quarter note, 4 steps to the quarter
 
-    explicit StepSequencer (const PatternBank& patterns) noexcept;
+    StepSequencer (const PatternBank& patterns, const LiveControls& controls) noexcept;
 
     void setPlaying (bool shouldPlay) noexcept;
     void setTempo (double beatsPerMinute) noexcept;   // clamped to its range
     void setSwing (double swing) noexcept;            // clamped to its range
     void setClockSync (bool shouldFollowClock) noexcept;
 
-    // Takes effect at once while stopped, and when the current pattern ends
-    // while playing.
+    // Takes effect at once while stopped, and at the current pattern's next
+    // boundary while playing.
     void selectPattern (int pattern) noexcept;
 
     bool isPlaying() const noexcept { return playing.load(); }
@@ -46,8 +51,8 @@ public:
     double swing() const noexcept { return requestedSwing.load(); }
     int selectedPattern() const noexcept { return requestedPattern.load(); }
 
-    // What the audio thread last played: the pattern, and the step within it
-    // (-1 while stopped).
+    // What the audio thread last played: the pattern, the step within it
+    // (-1 while stopped) and the 16th since PLAY.
     int playingPattern() const noexcept { return shownPattern.load(); }
     int playingStep() const noexcept { return shownStep.load(); }
     std::int64_t playingSixteenth() const noexcept { return shownSixteenth.load(); }
@@ -60,35 +65,34 @@ public:
     // one set, from the next step on; 0 or less returns to the one set.
     void overrideTempo (double beatsPerMinute) noexcept;
 
-    // Audio thread. `notes` must have room for the block's note-ons (at most
-    // the seven voices of a few steps) so that adding them allocates nothing.
+    // Audio thread. `notes` must have room for the block's note-ons (the hits
+    // of a few 16ths) so that adding them allocates nothing.
     void prepare (double sampleRate) noexcept;
-    void process (const juce::MidiBuffer& input, juce::MidiBuffer& notes, int numSamples) noexcept;
+    void process (const juce::MidiBuffer& input, const FillSwitch& fill, juce::MidiBuffer& notes, int numSamples) noexcept;
 
 private:
-    struct PendingStep
-    {
-        std::int64_t time = -1;    // in samples since prepare; -1: none
-        int pattern = 0;
-        int index = 0;
-    };
-
     void followTransport() noexcept;
-    void start (std::int64_t at) noexcept;
+    void start (std::int64_t at, std::int64_t fromSixteenth) noexcept;
     void stop() noexcept;
-    void playInternalSteps (juce::MidiBuffer& notes, std::int64_t blockEnd) noexcept;
-    void scheduleNextInternalStep() noexcept;
-    void handleClockMessage (const juce::uint8* data, int numBytes, std::int64_t at, juce::MidiBuffer& notes) noexcept;
-    void handleClock (std::int64_t at, juce::MidiBuffer& notes) noexcept;
+    void placeInternalSteps (std::int64_t blockEnd) noexcept;
+    void followTempo() noexcept;
+    double gridTime (std::int64_t sixteenth) const noexcept;
+    void handleClockMessage (const juce::uint8* data, int numBytes, std::int64_t at) noexcept;
+    void handleClock (std::int64_t at) noexcept;
     void measureClock (std::int64_t at) noexcept;
     double averageClockInterval() const noexcept;
-    void playDueStep (juce::MidiBuffer& notes, std::int64_t before) noexcept;
-    void addNotes (juce::MidiBuffer& notes, int pattern, int index, std::int64_t at) noexcept;
-    void advance() noexcept;
-    double samplesPerStep (double beatsPerMinute) const noexcept;
-    double swingDelay (int index, double stepSamples) const noexcept;
+    int patternAt (std::int64_t sixteenth) const noexcept;
+    void takePattern (std::int64_t sixteenth) noexcept;
+
+    // Queues the 16th's mark at `markTime` and those of its hits `wanted`
+    // lets through, each at `time (hit offset)`.
+    template <typename Time, typename Wanted>
+    void place (std::int64_t sixteenth, int hitsPattern, std::int64_t markTime, Time&& time, Wanted&& wanted) noexcept;
+
+    void playDue (const FillSwitch& fill, juce::MidiBuffer& notes, std::int64_t before) noexcept;
 
     const PatternBank& bank;
+    const LiveControls& live;
 
     std::atomic<bool> playing { false }, clockSync { false };
     std::atomic<double> requestedTempo { defaultTempo }, requestedSwing { defaultSwing };
@@ -104,15 +108,14 @@ private:
     bool running = false, followingClock = false;
     std::int64_t startedAt = 0;
     int pattern = 0;
-    int patternStep = 0;            // the next step's index in its pattern
-    std::int64_t stepNumber = 0;    // the next step's number since the start
+    std::int64_t nextSixteenth = 0;     // the next 16th to place, counted from PLAY
+    HitQueue queue;
 
-    // The grid: step `anchorStep` lies at `anchorTime`, each step after it
+    // The grid: 16th `anchorStep` lies at `anchorTime`, each 16th after it
     // `stepSamples` later, until the tempo changes.
     double anchorTime = 0.0;
     std::int64_t anchorStep = 0;
     double stepSamples = 0.0;
-    PendingStep next;
 
     // Clock sync.
     std::int64_t clocksSinceStart = 0;

@@ -1,40 +1,40 @@
 #include "state/PatternMidiFile.h"
 
+#include "seq/PatternTimeline.h"
 #include "seq/StepNotes.h"
-#include "seq/Swing.h"
 
 #include <cmath>
 
 namespace PatternMidiFile
 {
-    int stepTick (const PatternSet& set, int pattern, int repeat, int index) noexcept
+    // The nearest tick: the 16th's tick is whole, so only the offset rounds.
+    int hitTick (const PatternTimeline::Hit& hit) noexcept
     {
-        const int length = set.patterns[static_cast<size_t> (pattern)].length;
-        const int swingTicks = static_cast<int> (std::lround (Swing::delay (index, set.swing, ticksPerStep)));
-        return (repeat * length + index) * ticksPerStep + swingTicks;
+        return static_cast<int> (hit.sixteenth * ticksPerStep + std::lround (hit.offset * ticksPerQuarterNote));
     }
 
     juce::MidiMessageSequence sequence (const PatternSet& set, int pattern, int repeats)
     {
-        const auto& steps = set.patterns[static_cast<size_t> (pattern)];
-        juce::MidiMessageSequence track;
+        PatternBank bank;
+        set.copyTo (bank);
+        auto hits = PatternTimeline::hits (bank, pattern, repeats, set.swing, false);
+        PatternTimeline::sortBy (hits, hitTick);
 
+        juce::MidiMessageSequence track;
         auto name = juce::MidiMessage::textMetaEvent (3, juce::String ("OSK ZABRO pattern ") + PatternBank::patternName (pattern));
         track.addEvent (name, 0.0);
         track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
         track.addEvent (juce::MidiMessage::tempoMetaEvent (static_cast<int> (std::lround (60.0e6 / set.tempo))), 0.0);
 
-        for (int repeat = 0; repeat < repeats; ++repeat)
-            for (int index = 0; index < steps.length; ++index)
-                for (int voice = 0; voice < Drum::numVoices; ++voice)
-                    if (const auto note = StepNotes::noteOn (voice, steps.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)]))
-                    {
-                        const double tick = stepTick (set, pattern, repeat, index);
-                        track.addEvent (*note, tick);
-                        track.addEvent (juce::MidiMessage::noteOff (StepNotes::midiChannel, note->getNoteNumber()), tick + noteTicks);
-                    }
+        for (const auto& hit : hits)
+        {
+            const auto note = StepNotes::noteOn (hit.voice, hit.velocity);
+            const double tick = hitTick (hit);
+            track.addEvent (note, tick);
+            track.addEvent (juce::MidiMessage::noteOff (StepNotes::midiChannel, note.getNoteNumber()), tick + noteTicks);
+        }
 
-        const double end = repeats * steps.length * ticksPerStep;
+        const double end = static_cast<double> (repeats) * bank.length (pattern) * ticksPerStep;
         track.addEvent (juce::MidiMessage::endOfTrack(), std::max (end, track.getEndTime()));
         track.sort();
         track.updateMatchedPairs();

@@ -5,18 +5,16 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // A pattern as a standard MIDI file, for a DAW to play through either plug-in:
-// type 0, 480 ticks to the quarter note, the tempo as a meta event, every
-// step's voices as General MIDI drum keys on channel 10, each note ended a
-// 32nd later, every second 16th late by the swing (rounded to the tick).
+// type 0, 480 ticks to the quarter note, the tempo as a meta event, the hits
+// of its repeats from the start with fill off (chance and conditions decided
+// as the sequencer decides them), each at the nearest tick, as General MIDI
+// drum keys on channel 10 at the step's velocity, each note ended a 32nd later.
 namespace PatternMidiFile
 {
     inline constexpr int ticksPerQuarterNote = 480;
     inline constexpr int ticksPerStep = ticksPerQuarterNote / 4;
     inline constexpr int noteTicks = ticksPerQuarterNote / 8;
     inline constexpr int maximumRepeats = 1000;
-
-    // The tick at which step `index` of the pattern's repeat `repeat` starts.
-    int stepTick (const PatternSet& set, int pattern, int repeat, int index) noexcept;
 
     juce::MidiMessageSequence sequence (const PatternSet& set, int pattern, int repeats);
 

@@ -76,7 +76,7 @@ TEST (SequencedProcessor, PlaysTheSequencersNotesAsTheSameNotesOverMidi)
     const auto heard = render (sequenced, numBlocks, hostNotes);
 
     // The same notes from a second sequencer over the same patterns, as MIDI.
-    StepSequencer reference (machine.patterns());
+    StepSequencer reference (machine.patterns(), machine.live());
     reference.prepare (rate);
     reference.setTempo (machine.sequencer().tempo());
     reference.setSwing (machine.sequencer().swing());
@@ -88,7 +88,7 @@ TEST (SequencedProcessor, PlaysTheSequencersNotesAsTheSameNotesOverMidi)
     {
         auto midi = hostNotes (block);
         notes.clear();
-        reference.process (midi, notes, blockSize);
+        reference.process (midi, FillSwitch {}, notes, blockSize);
         midi.addEvents (notes, 0, blockSize, 0);
         return midi;
     });

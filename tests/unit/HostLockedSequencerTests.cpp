@@ -81,7 +81,8 @@ namespace
     {
         PatternBank bank;
         programSteps (bank, 0, host.length);
-        HostLockedSequencer sequencer (bank);
+        const LiveControls live;
+    HostLockedSequencer sequencer (bank, live);
         sequencer.prepare (host.sampleRate);
 
         juce::MidiBuffer notes;
@@ -102,7 +103,7 @@ namespace
                 transport.quarters = startQuarters + static_cast<double> (done) * segment.beatsPerMinute / (60.0 * host.sampleRate);
 
                 notes.clear();
-                sequencer.process (transport, 0, host.swing, notes, numSamples);
+                sequencer.process (transport, 0, host.swing, FillSwitch {}, notes, numSamples);
                 for (const auto event : notes)
                 {
                     const auto message = event.getMessage();
@@ -191,7 +192,8 @@ TEST (HostLockedSequencer, ChosenPatternWaitsForTheBoundaryAndStopEndsTheSteps)
     bank.setStep (1, Drum::snare, 0, Step::on());
     bank.setStep (1, Drum::snare, 8, Step::on());
 
-    HostLockedSequencer sequencer (bank);
+    const LiveControls live;
+    HostLockedSequencer sequencer (bank, live);
     sequencer.prepare (rate);
     juce::MidiBuffer notes;
     notes.ensureSize (8192);
@@ -207,7 +209,7 @@ TEST (HostLockedSequencer, ChosenPatternWaitsForTheBoundaryAndStopEndsTheSteps)
             transport.beatsPerMinute = 120.0;
             transport.quarters = fromQuarters + b * blockSize / 24000.0;
             notes.clear();
-            sequencer.process (transport, requested, 0.5, notes, blockSize);
+            sequencer.process (transport, requested, 0.5, FillSwitch {}, notes, blockSize);
             for (const auto event : notes)
                 heard.emplace_back (transport.quarters + event.samplePosition / 24000.0, event.getMessage().getNoteNumber());
         }
@@ -237,7 +239,8 @@ TEST (HostLockedSequencer, TransportsNoSongHasPlayNothing)
 {
     PatternBank bank;
     programSteps (bank, 0, 16);
-    HostLockedSequencer sequencer (bank);
+    const LiveControls live;
+    HostLockedSequencer sequencer (bank, live);
     sequencer.prepare (48000.0);
     juce::MidiBuffer notes;
     notes.ensureSize (8192);
@@ -254,7 +257,7 @@ TEST (HostLockedSequencer, TransportsNoSongHasPlayNothing)
         transport.beatsPerMinute = beatsPerMinute;
 
         notes.clear();
-        sequencer.process (transport, 0, 0.5, notes, 4096);
+        sequencer.process (transport, 0, 0.5, FillSwitch {}, notes, 4096);
         EXPECT_TRUE (notes.isEmpty()) << quarters << " " << beatsPerMinute;
         EXPECT_FALSE (sequencer.isRunning()) << quarters << " " << beatsPerMinute;
     }

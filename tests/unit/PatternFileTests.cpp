@@ -200,7 +200,8 @@ TEST (PatternMidiFile, SwungNotesLieWithinHalfATickOfThePlayedOnes)
     constexpr int repeats = 5;
     PatternBank bank;
     set.copyTo (bank);
-    StepSequencer sequencer (bank);
+    const LiveControls live;
+    StepSequencer sequencer (bank, live);
     sequencer.prepare (rate);
     sequencer.setTempo (set.tempo);
     sequencer.setSwing (set.swing);
@@ -212,7 +213,7 @@ TEST (PatternMidiFile, SwungNotesLieWithinHalfATickOfThePlayedOnes)
     for (int start = 0; played.size() < repeats * 7u; start += 256)
     {
         notes.clear();
-        sequencer.process ({}, notes, 256);
+        sequencer.process ({}, FillSwitch {}, notes, 256);
         for (const auto event : notes)
             played.push_back (start + event.samplePosition);
     }

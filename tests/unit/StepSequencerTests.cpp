@@ -34,7 +34,7 @@ namespace
         void block (int numSamples, const juce::MidiBuffer& input = {})
         {
             notes.clear();
-            sequencer.process (input, notes, numSamples);
+            sequencer.process (input, FillSwitch {}, notes, numSamples);
             for (const auto event : notes)
             {
                 const auto message = event.getMessage();
@@ -58,7 +58,8 @@ namespace
 
         double rate;
         PatternBank bank;
-        StepSequencer sequencer { bank };
+        LiveControls live;
+        StepSequencer sequencer { bank, live };
         juce::MidiBuffer notes;
         std::vector<Note> heard;
         std::int64_t elapsed = 0;
@@ -158,11 +159,12 @@ TEST (StepSequencer, AnotherPatternStartsWhenTheCurrentOneEnds)
     run.sequencer.setPlaying (true);
 
     run.render (6000 * 2, 512);        // steps 0 and 1 of A
-    run.sequencer.selectPattern (1);   // while A plays: B follows A's step 3
-    run.render (6000 * 20, 512);
+    run.sequencer.selectPattern (1);   // while A plays: B takes over at A's boundary, the 16th 4
+    run.render (6000 * 34, 512);
 
+    // B's rows count from PLAY as A's did: its step 0 is the 16th 16, and 32.
     EXPECT_EQ (run.onsetsOf (kickKey), std::vector<std::int64_t> { 0 });
-    EXPECT_EQ (run.onsetsOf (snareKey), (std::vector<std::int64_t> { 4 * 6000, 20 * 6000 }));
+    EXPECT_EQ (run.onsetsOf (snareKey), (std::vector<std::int64_t> { 16 * 6000, 32 * 6000 }));
     EXPECT_EQ (run.sequencer.playingPattern(), 1);
 
     // Stopped, a choice takes effect at once.
@@ -194,14 +196,14 @@ TEST (StepSequencer, NewTempoTakesEffectFromTheNextStep)
     SequencerRun run;
     fillRow (run.bank, 0, Drum::kick);
     run.sequencer.setPlaying (true);
-    run.render (6000 * 2 + 100, 100);   // steps 0, 1 and 2 (at 12000) played, step 3 scheduled
+    run.render (6000 * 2 + 100, 100);   // steps 0, 1 and 2 (at 12000) played; step 3 is placed half a step ahead
     run.sequencer.setTempo (60.0);      // 12000 samples a step
-    run.render (100000, 100);
+    run.render (104000, 100);           // to 116100: step 11 (at 120000) placed, not yet played
+    run.sequencer.setTempo (120.0);     // from step 12 on
+    run.render (20000, 100);
 
-    const auto onsets = run.onsetsOf (kickKey);
-    ASSERT_GE (onsets.size(), 6u);
-    EXPECT_EQ (std::vector<std::int64_t> (onsets.begin(), onsets.begin() + 6),
-               (std::vector<std::int64_t> { 0, 6000, 12000, 18000, 30000, 42000 }));
+    EXPECT_EQ (run.onsetsOf (kickKey),
+               (std::vector<std::int64_t> { 0, 6000, 12000, 24000, 36000, 48000, 60000, 72000, 84000, 96000, 108000, 120000, 126000, 132000 }));
 }
 
 TEST (StepSequencer, StopLetsTheVoicesRingAndPlayStartsFromTheTop)
@@ -225,7 +227,8 @@ TEST (StepSequencer, StopLetsTheVoicesRingAndPlayStartsFromTheTop)
 TEST (StepSequencer, SettingsAreKeptInTheirRanges)
 {
     PatternBank bank;
-    StepSequencer sequencer (bank);
+    const LiveControls live;
+    StepSequencer sequencer (bank, live);
     sequencer.setTempo (1000.0);
     sequencer.setSwing (0.1);
     EXPECT_EQ (sequencer.tempo(), StepSequencer::maxTempo);

@@ -60,7 +60,7 @@ namespace
     MidiSource sourceOf (const RenderOptions& options, const std::optional<PatternChoice>& patterns)
     {
         if (patterns.has_value())
-            return patternSource (patterns->set, patterns->pattern, options.repeats, options.sampleRate);
+            return patternSource (patterns->set, patterns->pattern, options.repeats, options.fill, options.sampleRate);
         if (options.input != juce::File())
             return loadMidiFile (options.input);
         return demoGroove();

@@ -2,43 +2,36 @@
 
 #include "RenderOptions.h"
 #include "state/PatternFile.h"
-#include "seq/StepSequencer.h"
+#include "seq/PatternTimeline.h"
+#include "seq/StepHits.h"
+#include "seq/StepNotes.h"
 
 #include <cmath>
 
-MidiSource patternSource (const PatternSet& set, int pattern, int repeats, double sampleRate)
+MidiSource patternSource (const PatternSet& set, int pattern, int repeats, bool fillOn, double sampleRate)
 {
     PatternBank bank;
     set.copyTo (bank);
 
-    StepSequencer sequencer (bank);
-    sequencer.prepare (sampleRate);
-    sequencer.setTempo (set.tempo);
-    sequencer.setSwing (set.swing);
-    sequencer.selectPattern (pattern);
-    sequencer.setPlaying (true);
+    // Placed as the sequencer places them: the 16th's sample on the grid plus
+    // the hit's offset, rounded once.
+    const double stepSamples = sampleRate * 60.0 / (4.0 * set.tempo);
+    const auto sampleOf = [stepSamples] (const PatternTimeline::Hit& hit)
+    {
+        return std::llround (static_cast<double> (hit.sixteenth) * stepSamples + hit.offset * (stepSamples / StepHits::quartersPerSixteenth));
+    };
 
-    // Up to the sample where the step after the last repeat would sound,
-    // computed as the sequencer computes it.
-    const int numSteps = repeats * set.patterns[static_cast<size_t> (pattern)].length;
-    const auto totalSamples = std::llround (numSteps * (sampleRate * 60.0 / (4.0 * set.tempo)));
+    auto hits = PatternTimeline::hits (bank, pattern, repeats, set.swing, fillOn);
+    PatternTimeline::sortBy (hits, sampleOf);
 
     MidiSource source;
-    source.lengthSeconds = static_cast<double> (totalSamples) / sampleRate;
-    constexpr int blockSize = 4096;
-    juce::MidiBuffer notes;
-    notes.ensureSize (blockSize);
-    for (juce::int64 start = 0; start < totalSamples; start += blockSize)
+    const auto nominalEnd = std::llround (static_cast<double> (repeats) * bank.length (pattern) * stepSamples);
+    source.lengthSeconds = static_cast<double> (hits.empty() ? nominalEnd : std::max (nominalEnd, sampleOf (hits.back()))) / sampleRate;
+    for (const auto& hit : hits)
     {
-        const int count = static_cast<int> (std::min<juce::int64> (blockSize, totalSamples - start));
-        notes.clear();
-        sequencer.process ({}, notes, count);
-        for (const auto event : notes)
-        {
-            auto message = event.getMessage();
-            message.setTimeStamp (static_cast<double> (start + event.samplePosition) / sampleRate);
-            source.events.addEvent (message);
-        }
+        auto message = StepNotes::noteOn (hit.voice, hit.velocity);
+        message.setTimeStamp (static_cast<double> (sampleOf (hit)) / sampleRate);
+        source.events.addEvent (message);
     }
     return source;
 }
@@ -60,6 +53,6 @@ std::optional<PatternChoice> choosePatterns (const RenderOptions& options, const
         return PatternChoice { *kit->patterns, options.pattern.value_or (kit->pattern) };
 
     if (options.choosesPattern())
-        throw RenderError (options.kit.getFileName() + ": the kit has no patterns for --pattern, --repeats and --export-midi");
+        throw RenderError (options.kit.getFileName() + ": the kit has no patterns for --pattern, --repeats, --fill and --export-midi");
     return std::nullopt;
 }

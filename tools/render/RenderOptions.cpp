@@ -116,6 +116,8 @@ RenderOptions parseOptions (const juce::StringArray& arguments)
             options.pattern = parsePatternName (value());
         else if (argument == "--repeats")
             options.repeats = parseInteger (argument, value(), 1, PatternMidiFile::maximumRepeats);
+        else if (argument == "--fill")
+            options.fill = true;
         else if (argument == "--export-midi")
             options.exportMidi = fileFromArgument (value());
         else if (argument == "--format")
@@ -145,9 +147,9 @@ RenderOptions parseOptions (const juce::StringArray& arguments)
     if (options.patternFile != juce::File() && haveInput)
         throw RenderError ("a MIDI file and --pattern-file cannot be used together");
     if (options.choosesPattern() && haveInput)
-        throw RenderError ("--pattern, --repeats and --export-midi do not apply to a MIDI file");
+        throw RenderError ("--pattern, --repeats, --fill and --export-midi do not apply to a MIDI file");
     if (options.choosesPattern() && options.patternFile == juce::File() && ! haveKit)
-        throw RenderError ("--pattern, --repeats and --export-midi need --pattern-file or a kit with patterns");
+        throw RenderError ("--pattern, --repeats, --fill and --export-midi need --pattern-file or a kit with patterns");
     if (options.exportMidi != juce::File())
         return options;
 
@@ -200,6 +202,8 @@ juce::String helpText()
          << "                      at its tempo and swing, instead of a MIDI file\n"
          << "  --pattern A-H       the pattern to render (default A, or the kit's own)\n"
          << "  --repeats N         how often the pattern plays, 1 to " << PatternMidiFile::maximumRepeats << " (default 1)\n"
+         << "  --fill              plays the pattern with fill on: its FILL steps play, its\n"
+         << "                      !FILL steps do not (Export MIDI writes it with fill off)\n"
          << "  --export-midi FILE  writes the pattern as the app's Export MIDI does (type 0,\n"
          << "                      480 ticks a quarter, channel 10) instead of rendering\n"
          << "  --no-preroll        renders a fresh instance from its first sample; without it\n"

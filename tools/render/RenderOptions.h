@@ -32,11 +32,12 @@ struct RenderOptions
     juce::File patternFile;               // none: a kit's patterns, the input file or the demo
     std::optional<int> pattern;           // 0 to 7 (A to H); none: A, or a kit's own selected pattern
     int repeats = 1;                      // how often the pattern plays
+    bool fill = false;                    // the pattern plays with fill on
     juce::File exportMidi;                // none: render; else write the pattern's MIDI file
     bool showHelp = false;
     bool showVersion = false;
 
-    bool choosesPattern() const { return pattern.has_value() || repeats != 1 || exportMidi != juce::File(); }
+    bool choosesPattern() const { return pattern.has_value() || repeats != 1 || fill || exportMidi != juce::File(); }
 };
 
 inline constexpr double maximumLengthSeconds = 3600.0;

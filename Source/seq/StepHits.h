@@ -1,0 +1,67 @@
+#pragma once
+
+#include "seq/PatternBank.h"
+#include "seq/Swing.h"
+
+#include <cstdint>
+
+// Where and whether a row's step plays, by position alone: the same 16th of
+// the song plays the same hits however it is reached (from the start, after
+// a relocation, in an export).
+//
+// For a row of length L, 16th n (counted from the song's start, n >= 0) is its
+// step K = n mod L in its cycle C = n div L. The step plays when it is on, its
+// condition allows cycle C, and its chance lets it in that cycle; then each
+// of its r ratchet hits j lies at
+//
+//     n / 4  +  (K odd ? (swing - 0.5) / 2 : 0)  +  nudge / 96  +  j / (4 r)
+//
+// quarter notes from the song's start, at the step's velocity. FILL and !FILL
+// are left to the caller, who knows whether fill is on at a hit's sample.
+struct StepHit
+{
+    int voice = 0;
+    int index = 0;          // the step K in its row
+    int velocity = 0;
+    double offset = 0.0;    // quarter notes after the 16th's place on the grid
+    StepCondition condition {};
+};
+
+namespace StepHits
+{
+    inline constexpr double quartersPerSixteenth = 0.25;
+    inline constexpr double quartersPerNudge = quartersPerSixteenth / Step::nudgesPerSixteenth;
+
+    // How far a hit can lie from its 16th's place: early by a whole nudge;
+    // late by the most swing, a whole nudge and the last of four ratchet hits.
+    inline constexpr double earliestOffset = -Step::maximumNudge * quartersPerNudge;
+    inline constexpr double mostSwing = (0.75 - 0.5) / 2.0;
+    inline constexpr double latestOffset = mostSwing
+                                         + Step::maximumNudge * quartersPerNudge
+                                         + quartersPerSixteenth * (Step::maximumRatchet - 1) / Step::maximumRatchet;
+
+    // The dice of the chance rule: SplitMix64's finaliser of the step's
+    // pattern seed S, pattern P, voice V, step K and cycle C,
+    //   x = ((((S * 8 + P) * 8 + V) * 64 + K) << 24) + (C mod 2^24),
+    // in unsigned 64-bit arithmetic. The step plays when z mod 100 < chance.
+    std::uint64_t chanceRoll (int seed, int pattern, int voice, int index, std::int64_t cycle) noexcept;
+    bool chanceLets (int chance, int seed, int pattern, int voice, int index, std::int64_t cycle) noexcept;
+
+    // Calls play (const StepHit&) for each hit of the voice's row of the
+    // pattern in 16th `sixteenth` (>= 0), in the order of its ratchet hits.
+    template <typename Play>
+    void forRow (const PatternBank& bank, int pattern, int voice, std::int64_t sixteenth, double swing, Play&& play) noexcept
+    {
+        const int length = bank.playedLength (pattern, voice);
+        const auto cycle = sixteenth / length;
+        const int index = static_cast<int> (sixteenth % length);
+        const auto step = bank.step (pattern, voice, index);
+        if (! step.isOn() || ! step.condition.allowsCycle (cycle)
+            || ! chanceLets (step.chance, bank.seed (pattern), pattern, voice, index, cycle))
+            return;
+
+        const double place = Swing::delay (index, swing, quartersPerSixteenth) + step.nudge * quartersPerNudge;
+        for (int hit = 0; hit < step.ratchet; ++hit)
+            play (StepHit { voice, index, step.velocity, place + hit * quartersPerSixteenth / step.ratchet, step.condition });
+    }
+}
