@@ -1,5 +1,6 @@
 #include "SequencedNote.h"
 #include "seq/HostLockedSequencer.h"
+#include "seq/StepHits.h"
 #include "seq/StepNotes.h"
 
 #include <gtest/gtest.h>
@@ -36,42 +37,102 @@ namespace
         std::vector<Segment> segments;
     };
 
-    // Step k holds the voice k mod 7, accented on every third step, so that
-    // each note tells which step played it.
+    // The rows' own lengths, in voice order: one follows the pattern, the
+    // others are 1, 5, 7, 12, 16 and 64 steps long.
+    constexpr int rowLengths[Drum::numVoices] { PatternBank::followsPattern, 1, 5, 7, 12, 16, 64 };
+
+    // A step of every kind, told apart by its velocity: nudged a whole 24th
+    // of a 16th early on step 0 and late on each row's last step, nudges and
+    // ratchets of every size between, some steps off, some on cycles A:B,
+    // some with a chance.
+    Step deepStep (int voice, int index, int rowLength)
+    {
+        if ((index + voice) % 4 == 3)
+            return Step::off();
+
+        Step step = Step::withVelocity (1 + (index * 37 + voice * 11) % 127);
+        step.nudge = index == 0 ? -Step::maximumNudge : index == rowLength - 1 ? Step::maximumNudge : (index * 5 + voice) % 25 - 12;
+        step.ratchet = 1 + (index + voice) % Step::maximumRatchet;
+        if (index % 5 == 2)
+            step.condition = StepCondition::cycle (1 + voice % 2, 2 + voice % 3);
+        if (index % 7 == 4)
+            step.chance = 30 + voice * 9;
+        return step;
+    }
+
     void programSteps (PatternBank& bank, int pattern, int length)
     {
         bank.setLength (pattern, length);
-        for (int index = 0; index < PatternBank::defaultLength; ++index)
-            bank.setStep (pattern, index % Drum::numVoices, index, index % 3 == 0 ? Step::accent() : Step::on());
+        bank.setSeed (pattern, 4242);
+        for (int voice = 0; voice < Drum::numVoices; ++voice)
+        {
+            bank.setRowLength (pattern, voice, rowLengths[voice]);
+            for (int index = 0; index < PatternBank::maxLength; ++index)
+                bank.setStep (pattern, voice, index, deepStep (voice, index, bank.playedLength (pattern, voice)));
+        }
     }
 
-    int keyOfStep (int index) { return Drum::generalMidiKey[index % Drum::numVoices]; }
-    int velocityOfStep (int index) { return index % 3 == 0 ? PatternBank::accentVelocity : PatternBank::onVelocity; }
-
-    // Where the steps fall, worked out on their own in long double: every 16th
-    // of the song whose step's nearest sample lies inside a segment.
-    std::vector<Note> expectedNotes (const HostCase& host)
+    // A hit's expected note, and whether its place lies halfway between two
+    // samples (to within long double's precision), where either is nearest.
+    struct ExpectedNote
     {
-        std::vector<Note> notes;
+        Note note;
+        bool halfway = false;
+    };
+
+    // Where the hits fall, worked out on their own in long double: every hit
+    // of every 16th of the song whose nearest sample lies inside a segment,
+    // on one sample in voice order, then in 16th order.
+    std::vector<ExpectedNote> expectedHits (const HostCase& host)
+    {
+        PatternBank bank;
+        programSteps (bank, 0, host.length);
+
+        std::vector<ExpectedNote> notes;
         std::int64_t segmentStart = 0;
         for (const auto& segment : host.segments)
         {
             const long double samplesPerQuarter = static_cast<long double> (host.sampleRate) * 60.0L / segment.beatsPerMinute;
             const long double endQuarters = segment.startQuarters + segment.numSamples / samplesPerQuarter;
-            const auto first = static_cast<std::int64_t> (std::floor (segment.startQuarters * 4.0L)) - 2;
+            const auto first = std::max<std::int64_t> (0, static_cast<std::int64_t> (std::floor (segment.startQuarters * 4.0L)) - 3);
             const auto last = static_cast<std::int64_t> (std::ceil (endQuarters * 4.0L)) + 1;
 
-            for (auto sixteenth = first; sixteenth <= last; ++sixteenth)
+            for (int voice = 0; voice < Drum::numVoices; ++voice)
             {
-                const int index = static_cast<int> (((sixteenth % host.length) + host.length) % host.length);
-                const long double delay = index % 2 == 1 ? (static_cast<long double> (host.swing) - 0.5L) * 0.5L : 0.0L;
-                const long double quarters = sixteenth / 4.0L + delay;
-                const auto offset = static_cast<std::int64_t> (std::floor ((quarters - segment.startQuarters) * samplesPerQuarter + 0.5L));
-                if (offset >= 0 && offset < segment.numSamples)
-                    notes.push_back ({ segmentStart + offset, keyOfStep (index), velocityOfStep (index) });
+                const int rowLength = bank.playedLength (0, voice);
+                for (auto sixteenth = first; sixteenth <= last; ++sixteenth)
+                {
+                    const int index = static_cast<int> (sixteenth % rowLength);
+                    const auto cycle = sixteenth / rowLength;
+                    const auto step = bank.step (0, voice, index);
+                    const bool cycleLets = step.condition.kind != StepCondition::Kind::cycle || cycle % step.condition.b == step.condition.a - 1;
+                    if (! step.isOn() || ! cycleLets || StepHits::chanceRoll (4242, 0, voice, index, cycle) % 100 >= static_cast<std::uint64_t> (step.chance))
+                        continue;
+
+                    for (int hit = 0; hit < step.ratchet; ++hit)
+                    {
+                        const long double swing = index % 2 == 1 ? (static_cast<long double> (host.swing) - 0.5L) / 2.0L : 0.0L;
+                        const long double quarters = sixteenth / 4.0L + swing + step.nudge / 96.0L + hit / (4.0L * step.ratchet);
+                        const long double place = (quarters - segment.startQuarters) * samplesPerQuarter;
+                        const auto offset = static_cast<std::int64_t> (std::floor (place + 0.5L));
+                        const bool halfway = std::abs (place - std::floor (place) - 0.5L) < 1.0e-9L;
+                        if (offset >= 0 && offset < segment.numSamples)
+                            notes.push_back ({ { segmentStart + offset, Drum::generalMidiKey[voice], step.velocity }, halfway });
+                    }
+                }
             }
             segmentStart += segment.numSamples;
         }
+
+        std::stable_sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b) { return a.note.sample < b.note.sample; });
+        return notes;
+    }
+
+    std::vector<Note> expectedNotes (const HostCase& host)
+    {
+        std::vector<Note> notes;
+        for (const auto& expected : expectedHits (host))
+            notes.push_back (expected.note);
         return notes;
     }
 
@@ -82,7 +143,7 @@ namespace
         PatternBank bank;
         programSteps (bank, 0, host.length);
         const LiveControls live;
-    HostLockedSequencer sequencer (bank, live);
+        HostLockedSequencer sequencer (bank, live);
         sequencer.prepare (host.sampleRate);
 
         juce::MidiBuffer notes;
@@ -134,32 +195,44 @@ namespace
             { "tempo change between calls", 48000.0, 0.5, 16, 64, { { 0.0L, 120.0, 48000 }, { 2.0L, 140.0, 100000 } } },
             { "length 1 with swing", 44100.0, 0.75, 1, 4096, { { 0.0L, 133.0, 5 * 44100 } } },
             { "calls of 1 sample", 44100.0, 0.5, 16, 1, { { 1.0L, 97.0, 44100 } } },
+            { "pattern of 64, swing 58 %", 48000.0, 0.58, 64, 512, { { 0.0L, 126.0, 20 * 48000 } } },
+            { "pattern of 64, relocation backwards and a tempo change", 44100.0, 0.75, 64, 333,
+              { { 31.9L, 90.0, 100000 }, { 3.0L, 174.0, 100000 } } },
+            { "loop that cuts the rows' cycles", 48000.0, 0.62, 16, 256,
+              { { 5.5L, 120.0, samplesOf (2.25L, 48000.0, 120.0) }, { 5.5L, 120.0, samplesOf (2.25L, 48000.0, 120.0) } } },
         };
         return cases;
     }
 }
 
-// Every step lands on the sample nearest to where the host's position reaches
-// it, whatever the blocks, jumps and tempo changes.
-TEST (HostLockedSequencer, StepsLandOnTheNearestSampleOfTheHostsPosition)
+// Every hit lands on the sample nearest to where the host's position reaches
+// it, whatever the blocks, jumps and tempo changes. A hit exactly halfway
+// between two samples may take either.
+TEST (HostLockedSequencer, HitsLandOnTheNearestSampleOfTheHostsPosition)
 {
     std::int64_t largestError = 0;
+    int halfways = 0;
     for (const auto& host : hostCases())
     {
         SCOPED_TRACE (host.name);
-        const auto expected = expectedNotes (host);
+        const auto expected = expectedHits (host);
         const auto heard = playedNotes (host);
 
         ASSERT_FALSE (expected.empty());
         ASSERT_EQ (heard.size(), expected.size());
         for (size_t i = 0; i < heard.size(); ++i)
         {
-            EXPECT_EQ (heard[i].key, expected[i].key) << "note " << i;
-            EXPECT_EQ (heard[i].velocity, expected[i].velocity) << "note " << i;
-            largestError = std::max (largestError, std::abs (heard[i].sample - expected[i].sample));
+            EXPECT_EQ (heard[i].key, expected[i].note.key) << "note " << i;
+            EXPECT_EQ (heard[i].velocity, expected[i].note.velocity) << "note " << i;
+            const auto error = std::abs (heard[i].sample - expected[i].note.sample);
+            if (expected[i].halfway && error == 1)
+                ++halfways;
+            else
+                largestError = std::max (largestError, error);
         }
     }
-    std::cout << "Largest step-position error: " << largestError << " samples\n";
+    std::cout << "Largest hit-position error: " << largestError << " samples (" << halfways
+              << " hits exactly halfway took the other neighbour)\n";
     EXPECT_EQ (largestError, 0);
 }
 

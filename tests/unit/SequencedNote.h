@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 
 // A note-on a sequencer played: its sample since the start, key and velocity.
 struct SequencedNote
@@ -11,3 +12,9 @@ struct SequencedNote
 
     bool operator== (const SequencedNote& other) const { return sample == other.sample && key == other.key && velocity == other.velocity; }
 };
+
+// As gtest shows one: "sample:key@velocity".
+inline void PrintTo (const SequencedNote& note, std::ostream* out)
+{
+    *out << note.sample << ":" << note.key << "@" << note.velocity;
+}
