@@ -72,6 +72,35 @@ TEST (Lv2Sequencer, PlaysWithTheTransportAsTheSameNotesOverMidi)
         }
 }
 
+// A host that counts its beats in eighths (time:beatUnit 8, as in 6/8) is
+// followed in quarter notes: the pattern plays as at the same tempo in quarters.
+TEST (Lv2Sequencer, AHostCountingInEighthsIsFollowedInQuarterNotes)
+{
+    constexpr int numSamples = 300 * lv2host::blockSize;
+    const song::PatternFile file (song::swungPatterns, 0);
+    std::vector<song::Note> notes;
+    for (const auto& note : song::notesOf (file, tempo, lv2host::sampleRate, numSamples - lv2host::blockSize))
+        notes.push_back ({ note.sample + lv2host::blockSize, note.key, note.velocity });
+
+    using Tells = song::Transport::Tells;
+    for (const auto tells : { Tells::everyBlock, Tells::changesOnly })
+    {
+        const auto sequenced = lv2host::createLv2Instance();
+        const auto overMidi = lv2host::createLv2Instance();
+        ASSERT_NE (sequenced, nullptr);
+        ASSERT_NE (overMidi, nullptr);
+        ASSERT_TRUE (restoreWithChild (*sequenced, song::sequencerChild (file.text, true)));
+        ASSERT_TRUE (restoreWithChild (*overMidi, song::sequencerChild (file.text, false)));
+
+        song::Transport inEighths (lv2host::sampleRate, tells);
+        inEighths.countInEighths();
+        const auto heard = song::playFromTheStart (*sequenced, numSamples, {}, lv2host::blockSize, tempo, inEighths);
+        const auto expected = song::playFromTheStart (*overMidi, numSamples, notes, lv2host::sampleRate, lv2host::blockSize, tempo, tells);
+        EXPECT_GT (expected.getMagnitude (0, numSamples), 0.1f);
+        EXPECT_TRUE (identical (heard, expected));
+    }
+}
+
 // A fresh instance plays only the host's notes with the transport running:
 // what it plays without one.
 TEST (Lv2Sequencer, AFreshInstancePlaysOnlyTheHostsNotesWithTheTransport)

@@ -27,7 +27,10 @@ namespace song
     // A host's transport as a play head: stopped, or playing from a song
     // position at a tempo; the host moves it on after each block. It tells
     // its position in every block, or (as LV2 hosts send time:Position) only
-    // in the block where it starts, stops or jumps.
+    // in the block where it starts, stops or jumps. It counts in quarter
+    // notes, or as a host in 6/8 counts its beats, in eighths (the framework's
+    // LV2 hosting passes the count and the unit on as time:beat and
+    // time:beatUnit).
     class Transport : public juce::AudioPlayHead
     {
     public:
@@ -49,6 +52,8 @@ namespace song
             changed = true;
         }
 
+        void countInEighths() { beatUnit = 8; }
+
         void moveOn (int numSamples)
         {
             samples += numSamples;
@@ -64,10 +69,11 @@ namespace song
 
             PositionInfo info;
             info.setIsPlaying (playing);
-            info.setBpm (bpm);
-            info.setPpqPosition (quarters);
-            info.setTimeSignature (TimeSignature { 4, 4 });
-            info.setPpqPositionOfLastBarStart (std::floor (quarters / 4.0) * 4.0);
+            const double beatsPerQuarter = beatUnit / 4.0;
+            info.setBpm (bpm * beatsPerQuarter);
+            info.setPpqPosition (quarters * beatsPerQuarter);
+            info.setTimeSignature (TimeSignature { beatUnit == 4 ? 4 : 6, beatUnit });
+            info.setPpqPositionOfLastBarStart (std::floor (quarters / 4.0) * 4.0 * beatsPerQuarter);
             info.setTimeInSamples (samples);
             info.setTimeInSeconds (static_cast<double> (samples) / sampleRate);
             return info;
@@ -79,6 +85,7 @@ namespace song
         bool changed = true;
         bool playing = false;
         double quarters = 0.0, bpm = 120.0;
+        int beatUnit = 4;
         std::int64_t samples = 0;
     };
 
@@ -146,10 +153,8 @@ namespace song
     // transport stopped for the first block, then playing from the song's
     // start at the tempo: the way a host plays a song from its start.
     inline juce::AudioBuffer<float> playFromTheStart (juce::AudioProcessor& plugin, int numSamples, const std::vector<Note>& notes,
-                                                      double sampleRate, int blockSize, double beatsPerMinute,
-                                                      Transport::Tells tells = Transport::Tells::everyBlock)
+                                                      int blockSize, double beatsPerMinute, Transport& transport)
     {
-        Transport transport (sampleRate, tells);
         plugin.setPlayHead (&transport);
 
         const int numChannels = plugin.getTotalNumOutputChannels();
@@ -174,6 +179,14 @@ namespace song
 
         plugin.setPlayHead (nullptr);
         return output;
+    }
+
+    inline juce::AudioBuffer<float> playFromTheStart (juce::AudioProcessor& plugin, int numSamples, const std::vector<Note>& notes,
+                                                      double sampleRate, int blockSize, double beatsPerMinute,
+                                                      Transport::Tells tells = Transport::Tells::everyBlock)
+    {
+        Transport transport (sampleRate, tells);
+        return playFromTheStart (plugin, numSamples, notes, blockSize, beatsPerMinute, transport);
     }
 
     // The state's child that gives the plug-in these patterns, with pattern 0
