@@ -265,6 +265,19 @@ namespace
                     bank.setStep (0, voice, index, index % 4 == 0 ? PatternBank::Step::accent() : PatternBank::Step::on());
     }
 
+    // The densest pattern there is: 64 steps of every voice, each a ratchet of four.
+    void programDensestPattern (PatternBank& bank)
+    {
+        bank.setLength (0, PatternBank::maxLength);
+        for (int index = 0; index < PatternBank::maxLength; ++index)
+            for (int voice = 0; voice < Drum::numVoices; ++voice)
+            {
+                auto step = PatternBank::Step::withVelocity (60 + index);
+                step.ratchet = PatternBank::Step::maximumRatchet;
+                bank.setStep (0, voice, index, step);
+            }
+    }
+
     // A host's transport looping a stretch of blocks at 120 BPM from the song's start.
     class LoopingTransport : public juce::AudioPlayHead
     {
@@ -289,9 +302,11 @@ namespace
         double position = 0.0;
     };
 
+    enum class Pattern { busy, densest };
+
     // The pattern played with the host (withHost), or the same notes sent as
     // MIDI, at 48 kHz in 512-sample blocks; the loop is 8 s, four bars.
-    void sequencedEngine (benchmark::State& state, bool withHost)
+    void sequencedEngine (benchmark::State& state, Pattern pattern, bool withHost)
     {
         constexpr double sampleRate = 48000.0;
         constexpr int blockSize = 512, loopBlocks = 750;
@@ -300,7 +315,10 @@ namespace
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
         auto& machine = processor.getModel().drumMachine();
-        programBusyPattern (machine.patterns());
+        if (pattern == Pattern::busy)
+            programBusyPattern (machine.patterns());
+        else
+            programDensestPattern (machine.patterns());
         machine.sequencer().setSwing (0.6);
 
         LoopingTransport transport (sampleRate, blockSize);
@@ -310,7 +328,7 @@ namespace
         for (int block = 0; block < loopBlocks; ++block)
         {
             transport.setBlock (block);
-            notes[static_cast<size_t> (block)].ensureSize (8192);
+            notes[static_cast<size_t> (block)].ensureSize (DrumMachine::notesBytes);
             reference.process (HostTransport::from (&transport), 0, machine.sequencer().swing(), FillSwitch {}, notes[static_cast<size_t> (block)], blockSize);
         }
 
@@ -331,7 +349,8 @@ namespace
         for (int b = 0; b < loopBlocks; ++b)
             renderBlock();
 
-        measureShareOfCore (state, withHost ? "pattern with the host 48k/512" : "the same notes as MIDI 48k/512",
+        const std::string name = pattern == Pattern::busy ? "pattern" : "densest pattern";
+        measureShareOfCore (state, name + (withHost ? " with the host 48k/512" : ", the same notes as MIDI 48k/512"),
                             sampleRate, blockSize, 3, renderBlock);
         processor.setPlayHead (nullptr);
     }
@@ -384,11 +403,17 @@ namespace
         benchmark::RegisterBenchmark ("idle-floor/hat-oscillators", hatOscillators)->Unit (benchmark::kNanosecond);
         benchmark::RegisterBenchmark ("idle-floor/filters", filters)->Unit (benchmark::kNanosecond);
         benchmark::RegisterBenchmark ("editor/paint", paintEditor)->Unit (benchmark::kMillisecond);
-        benchmark::RegisterBenchmark ("sequencer/with-host", [] (benchmark::State& state) { sequencedEngine (state, true); })
-            ->Unit (benchmark::kMicrosecond);
+        for (const auto& [name, pattern] : { std::pair { "", Pattern::busy }, std::pair { "densest-", Pattern::densest } })
+        {
+            const auto p = pattern;
+            benchmark::RegisterBenchmark ((std::string ("sequencer/") + name + "with-host").c_str(),
+                                          [p] (benchmark::State& state) { sequencedEngine (state, p, true); })
+                ->Unit (benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark ((std::string ("sequencer/") + name + "as-midi").c_str(),
+                                          [p] (benchmark::State& state) { sequencedEngine (state, p, false); })
+                ->Unit (benchmark::kMicrosecond);
+        }
         benchmark::RegisterBenchmark ("sequencer/off", drumMachineOff)->Unit (benchmark::kNanosecond);
-        benchmark::RegisterBenchmark ("sequencer/as-midi", [] (benchmark::State& state) { sequencedEngine (state, false); })
-            ->Unit (benchmark::kMicrosecond);
         benchmark::RegisterBenchmark ("render/notes-on-one-tick", notesOnOneTick)
             ->ArgName ("notes")->Arg (1000)->Arg (10000)->Arg (50000)->Unit (benchmark::kMillisecond);
     }

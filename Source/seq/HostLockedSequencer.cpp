@@ -127,7 +127,7 @@ void HostLockedSequencer::playHits (const Block& block, double swing, const Fill
             StepHits::forRow (bank, patternOf (sixteenth), voice, sixteenth, swing, [&] (const StepHit& hit)
             {
                 const auto sample = block.sampleOf (placeOf (sixteenth) + hit.offset);
-                if (block.holds (sample) && hit.condition.allowsFill (fill.isOnAt (static_cast<int> (sample))))
+                if (block.holds (sample) && (! hit.condition.dependsOnFill() || hit.condition.allowsFill (fill.isOnAt (static_cast<int> (sample)))))
                     notes.addEvent (StepNotes::noteOn (voice, hit.velocity), static_cast<int> (sample));
             });
     }

@@ -298,7 +298,7 @@ void StepSequencer::playDue (const FillSwitch& fill, juce::MidiBuffer& notes, st
             shownStep.store (hit.index);
             shownSixteenth.store (hit.sixteenth);
         }
-        else if (live.rowPlays (hit.voice) && hit.condition.allowsFill (fill.isOnAt (sample)))
+        else if (live.rowPlays (hit.voice) && (! hit.condition.dependsOnFill() || hit.condition.allowsFill (fill.isOnAt (sample))))
         {
             notes.addEvent (StepNotes::noteOn (hit.voice, hit.velocity), sample);
         }

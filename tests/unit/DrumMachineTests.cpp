@@ -31,6 +31,23 @@ namespace
         machine.sequencer().setSwing (0.61);
     }
 
+    // The most a pattern can play: 64 steps of every voice, each a ratchet of
+    // four, half of them only with fill.
+    void programDensest (PatternBank& bank, int pattern)
+    {
+        bank.setLength (pattern, PatternBank::maxLength);
+        for (int voice = 0; voice < Drum::numVoices; ++voice)
+            for (int index = 0; index < PatternBank::maxLength; ++index)
+            {
+                auto step = Step::withVelocity (40 + index);
+                step.ratchet = Step::maximumRatchet;
+                step.nudge = index % 25 - 12;
+                if (index % 2 == 1)
+                    step.condition = StepCondition::fill();
+                bank.setStep (pattern, voice, index, step);
+            }
+    }
+
     juce::AudioBuffer<float> render (ZabroProcessor& processor, int numBlocks,
                                      const std::function<juce::MidiBuffer (int block)>& midiFor)
     {
@@ -256,7 +273,7 @@ TEST (SequencedProcessor, PlaysWithTheHostWithoutAllocatingOrLocking)
     ZabroProcessor processor;
     auto& machine = processor.getModel().drumMachine();
     programGroove (machine);
-    machine.patterns().copy (0, 3);
+    programDensest (machine.patterns(), 3);
     machine.setPlayWithHost (true);
     machine.sequencer().setPlaying (true);
     processor.setPlayHead (&transport);
@@ -264,8 +281,9 @@ TEST (SequencedProcessor, PlaysWithTheHostWithoutAllocatingOrLocking)
     processor.prepareToPlay (rate, blockSize);
 
     juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer chooseD;
+    juce::MidiBuffer chooseD, holdFill;
     chooseD.addEvent (juce::MidiMessage::noteOn (1, DrumMachine::firstPatternNote + 3, static_cast<juce::uint8> (100)), 10);
+    holdFill.addEvent (juce::MidiMessage::noteOn (5, FillSwitch::fillNote, static_cast<juce::uint8> (100)), 7);
     juce::MidiBuffer none;
 
     std::size_t allocations = 0, locks = 0;
@@ -275,7 +293,7 @@ TEST (SequencedProcessor, PlaysWithTheHostWithoutAllocatingOrLocking)
         for (int b = 0; b < 400; ++b)
         {
             transport.playing = b >= 200;
-            processor.processBlock (block, b == 100 ? chooseD : none);
+            processor.processBlock (block, b == 100 ? chooseD : b == 300 ? holdFill : none);
             auto& peak = transport.playing ? hostPeak : previewPeak;
             peak = std::max (peak, block.getMagnitude (0, blockSize));
             if (transport.playing)
@@ -293,4 +311,5 @@ TEST (SequencedProcessor, PlaysWithTheHostWithoutAllocatingOrLocking)
     EXPECT_EQ (machine.sequencer().selectedPattern(), 3);
     EXPECT_FALSE (machine.sequencer().isPlaying()) << "the host's transport ends the preview";
     EXPECT_EQ (machine.playingPattern(), 3);
+    EXPECT_TRUE (machine.isFillOn());
 }
