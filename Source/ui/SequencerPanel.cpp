@@ -127,7 +127,7 @@ void SequencerPanel::setUpButtons()
 void SequencerPanel::setUpKnobs()
 {
     auto& length = lengthKnob.getSlider();
-    length.setRange (1.0, PatternBank::maxLength, 1.0);
+    length.setRange (1.0, PatternBank::defaultLength, 1.0);
     length.onValueChange = [this]
     {
         machine.patterns().setLength (machine.sequencer().selectedPattern(), juce::roundToInt (lengthKnob.getSlider().getValue()));
