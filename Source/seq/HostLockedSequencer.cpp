@@ -20,9 +20,14 @@ namespace
     }
 }
 
+// The nearest sample, halves rounded up: the floor of the place plus half a
+// sample, taken without a call to the maths library (the block's samples are
+// far inside what an int64 holds).
 std::int64_t HostLockedSequencer::Block::sampleOf (double position) const noexcept
 {
-    return static_cast<std::int64_t> (std::floor ((position - quarters) * samplesPerQuarter + 0.5));
+    const double place = (position - quarters) * samplesPerQuarter + 0.5;
+    const auto truncated = static_cast<std::int64_t> (place);
+    return truncated - (static_cast<double> (truncated) > place ? 1 : 0);
 }
 
 HostLockedSequencer::HostLockedSequencer (const PatternBank& patterns, const LiveControls& controls) noexcept
@@ -44,7 +49,7 @@ void HostLockedSequencer::process (const HostTransport& transport, int requested
                                    juce::MidiBuffer& notes, int numSamples) noexcept
 {
     Block block;
-    if (! blockOf (transport, rate, numSamples, block))
+    if (! blockOf (transport, requestedPattern, swing, numSamples, block))
     {
         stop (requestedPattern);
         return;
@@ -70,10 +75,10 @@ void HostLockedSequencer::process (const HostTransport& transport, int requested
 }
 
 // The 16ths whose hits can round into the block: from half a sample before
-// its start, less the latest a hit lies after its 16th, to half a sample
-// before its end, plus the earliest a hit lies before it; none before the
-// song's start.
-bool HostLockedSequencer::blockOf (const HostTransport& transport, double rate, int numSamples, Block& block) noexcept
+// its start, less the latest a hit of the patterns that can play lies after
+// its 16th, to half a sample before its end, plus the earliest one lies
+// before it; none before the song's start.
+bool HostLockedSequencer::blockOf (const HostTransport& transport, int requestedPattern, double swing, int numSamples, Block& block) const noexcept
 {
     const bool hasTempo = transport.beatsPerMinute > 0.0;
     block.samplesPerQuarter = hasTempo ? rate * 60.0 / transport.beatsPerMinute : 0.0;
@@ -83,8 +88,15 @@ bool HostLockedSequencer::blockOf (const HostTransport& transport, double rate, 
 
     block.quarters = transport.quarters;
     block.numSamples = numSamples;
-    const double earliest = transport.quarters - 0.5 / block.samplesPerQuarter - StepHits::latestOffset;
-    const double latest = transport.quarters + (numSamples - 0.5) / block.samplesPerQuarter - StepHits::earliestOffset;
+    double latestOffset = 0.0, earliestOffset = 0.0;
+    for (const int playable : { pattern, previousPattern, requestedPattern })
+    {
+        latestOffset = std::max (latestOffset, bank.latestOffset (playable, swing));
+        earliestOffset = std::min (earliestOffset, bank.earliestOffset (playable));
+    }
+
+    const double earliest = transport.quarters - 0.5 / block.samplesPerQuarter - latestOffset;
+    const double latest = transport.quarters + (numSamples - 0.5) / block.samplesPerQuarter - earliestOffset;
     if (! (std::abs (earliest) < countableQuarters && std::abs (latest) < countableQuarters))
         return false;
 
@@ -115,21 +127,55 @@ int HostLockedSequencer::patternOf (std::int64_t sixteenth) const noexcept
 }
 
 // Voice by voice, and for each voice 16th by 16th: the buffer keeps events on
-// one sample in the order they were added.
+// one sample in the order they were added. The row's step and cycle move on
+// with the 16th, counted anew only where the pattern changes.
 void HostLockedSequencer::playHits (const Block& block, double swing, const FillSwitch& fill, juce::MidiBuffer& notes) noexcept
 {
+    const double reachFrom = block.quarters - 1.5 / block.samplesPerQuarter;
+    const double reachTo = block.quarters + (block.numSamples + 0.5) / block.samplesPerQuarter;
+
     for (int voice = 0; voice < Drum::numVoices; ++voice)
     {
         if (! live.rowPlays (voice))
             continue;
 
+        int rowPattern = -1, length = 1, index = 0;
+        std::int64_t cycle = 0;
         for (auto sixteenth = block.first; sixteenth <= block.last; ++sixteenth)
-            StepHits::forRow (bank, patternOf (sixteenth), voice, sixteenth, swing, [&] (const StepHit& hit)
+        {
+            if (const int current = patternOf (sixteenth); current != rowPattern)
             {
-                const auto sample = block.sampleOf (placeOf (sixteenth) + hit.offset);
+                rowPattern = current;
+                length = bank.playedLength (rowPattern, voice);
+                index = static_cast<int> (sixteenth % length);
+                cycle = sixteenth / length;
+            }
+
+            // Only the hits that can round into the block: a sample's margin
+            // either way keeps the rounding of each hit out of the choice.
+            const double place = placeOf (sixteenth);
+            const auto hitsInBlock = [&] (double firstOffset, double spacing, int ratchet)
+            {
+                const double from = (reachFrom - place - firstOffset) / spacing;
+                const double to = (reachTo - place - firstOffset) / spacing;
+                const int first = from <= 0.0 ? 0 : from >= ratchet ? ratchet : static_cast<int> (from) + 1;
+                const int last = to < 0.0 ? -1 : to >= ratchet - 1 ? ratchet - 1 : static_cast<int> (to);
+                return std::pair { first, last };
+            };
+
+            StepHits::forStep (bank, rowPattern, voice, index, cycle, swing, hitsInBlock, [&] (const StepHit& hit)
+            {
+                const auto sample = block.sampleOf (place + hit.offset);
                 if (block.holds (sample) && (! hit.condition.dependsOnFill() || hit.condition.allowsFill (fill.isOnAt (static_cast<int> (sample)))))
                     notes.addEvent (StepNotes::noteOn (voice, hit.velocity), static_cast<int> (sample));
             });
+
+            if (++index == length)
+            {
+                index = 0;
+                ++cycle;
+            }
+        }
     }
 }
 

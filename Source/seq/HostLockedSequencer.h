@@ -61,7 +61,7 @@ private:
         bool holds (std::int64_t sample) const noexcept { return sample >= 0 && sample < numSamples; }
     };
 
-    static bool blockOf (const HostTransport& transport, double rate, int numSamples, Block& block) noexcept;
+    bool blockOf (const HostTransport& transport, int requestedPattern, double swing, int numSamples, Block& block) const noexcept;
     void handOver (const Block& block, int requestedPattern) noexcept;
     int patternOf (std::int64_t sixteenth) const noexcept;
     void playHits (const Block& block, double swing, const FillSwitch& fill, juce::MidiBuffer& notes) noexcept;

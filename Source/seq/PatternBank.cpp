@@ -1,5 +1,7 @@
 #include "PatternBank.h"
 
+#include "seq/StepHits.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -41,6 +43,9 @@ PatternBank::PatternBank() noexcept
 {
     for (int pattern = 0; pattern < numPatterns; ++pattern)
     {
+        leastNudge[static_cast<size_t> (pattern)].store (0);
+        mostNudge[static_cast<size_t> (pattern)].store (0);
+        mostRatchet[static_cast<size_t> (pattern)].store (Step::minimumRatchet);
         clear (pattern);
         lengths[static_cast<size_t> (pattern)].store (defaultLength);
         seeds[static_cast<size_t> (pattern)].store (0);
@@ -54,8 +59,11 @@ PatternBank::Step PatternBank::step (int pattern, int voice, int index) const no
     return unpacked (steps[static_cast<size_t> (pattern)][static_cast<size_t> (voice)][static_cast<size_t> (index)].load (std::memory_order_relaxed));
 }
 
+// The bounds widen before the step is stored, so that the audio thread never
+// sees a step beyond them.
 void PatternBank::setStep (int pattern, int voice, int index, Step value) noexcept
 {
+    widenBounds (pattern, unpacked (packed (value)));
     steps[static_cast<size_t> (pattern)][static_cast<size_t> (voice)][static_cast<size_t> (index)].store (packed (value), std::memory_order_relaxed);
 }
 
@@ -108,6 +116,49 @@ void PatternBank::clear (int pattern) noexcept
     for (int voice = 0; voice < Drum::numVoices; ++voice)
         for (int index = 0; index < maxLength; ++index)
             setStep (pattern, voice, index, Step::off());
+    resetBounds (pattern);
+}
+
+double PatternBank::earliestOffset (int pattern) const noexcept
+{
+    return leastNudge[static_cast<size_t> (pattern)].load (std::memory_order_relaxed) * StepHits::quartersPerNudge;
+}
+
+double PatternBank::latestOffset (int pattern, double swing) const noexcept
+{
+    const int ratchet = mostRatchet[static_cast<size_t> (pattern)].load (std::memory_order_relaxed);
+    return Swing::delay (1, swing, StepHits::quartersPerSixteenth)
+         + mostNudge[static_cast<size_t> (pattern)].load (std::memory_order_relaxed) * StepHits::quartersPerNudge
+         + StepHits::quartersPerSixteenth * (ratchet - 1) / ratchet;
+}
+
+void PatternBank::widenBounds (int pattern, Step step) noexcept
+{
+    const auto p = static_cast<size_t> (pattern);
+    if (step.nudge < leastNudge[p].load (std::memory_order_relaxed))
+        leastNudge[p].store (step.nudge, std::memory_order_relaxed);
+    if (step.nudge > mostNudge[p].load (std::memory_order_relaxed))
+        mostNudge[p].store (step.nudge, std::memory_order_relaxed);
+    if (step.ratchet > mostRatchet[p].load (std::memory_order_relaxed))
+        mostRatchet[p].store (step.ratchet, std::memory_order_relaxed);
+}
+
+// As tight as the steps the pattern holds now allow.
+void PatternBank::resetBounds (int pattern) noexcept
+{
+    const auto p = static_cast<size_t> (pattern);
+    int least = 0, most = 0, ratchet = Step::minimumRatchet;
+    for (int voice = 0; voice < Drum::numVoices; ++voice)
+        for (int index = 0; index < maxLength; ++index)
+        {
+            const auto held = step (pattern, voice, index);
+            least = std::min (least, held.nudge);
+            most = std::max (most, held.nudge);
+            ratchet = std::max (ratchet, held.ratchet);
+        }
+    leastNudge[p].store (least, std::memory_order_relaxed);
+    mostNudge[p].store (most, std::memory_order_relaxed);
+    mostRatchet[p].store (ratchet, std::memory_order_relaxed);
 }
 
 void PatternBank::copy (int from, int to) noexcept
@@ -120,4 +171,5 @@ void PatternBank::copy (int from, int to) noexcept
     }
     setLength (to, length (from));
     setSeed (to, seed (from));
+    resetBounds (to);
 }

@@ -48,6 +48,12 @@ public:
     int seed (int pattern) const noexcept;
     void setSeed (int pattern, int newSeed) noexcept;       // 0 to 65535, else ignored
 
+    // How far the pattern's hits can lie from their 16th's place, in quarter
+    // notes: bounds that hold every step set since the pattern was last
+    // cleared or copied over (they may be wider than its steps need now).
+    double earliestOffset (int pattern) const noexcept;
+    double latestOffset (int pattern, double swing) const noexcept;
+
     // Steps off and as new; lengths and seed stay.
     void clear (int pattern) noexcept;
     void copy (int from, int to) noexcept;
@@ -59,4 +65,8 @@ private:
     std::array<std::array<Row, Drum::numVoices>, numPatterns> steps;
     std::array<std::array<std::atomic<int>, Drum::numVoices>, numPatterns> rowLengths;
     std::array<std::atomic<int>, numPatterns> lengths, seeds;
+    std::array<std::atomic<int>, numPatterns> leastNudge, mostNudge, mostRatchet;
+
+    void widenBounds (int pattern, Step step) noexcept;
+    void resetBounds (int pattern) noexcept;
 };

@@ -29,6 +29,7 @@ void PatternSet::copyTo (PatternBank& bank) const noexcept
     for (int p = 0; p < PatternBank::numPatterns; ++p)
     {
         const auto& pattern = patterns[static_cast<size_t> (p)];
+        bank.clear (p);
         bank.setLength (p, pattern.length);
         bank.setSeed (p, pattern.seed);
         for (int voice = 0; voice < Drum::numVoices; ++voice)

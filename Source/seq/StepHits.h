@@ -4,6 +4,7 @@
 #include "seq/Swing.h"
 
 #include <cstdint>
+#include <utility>
 
 // Where and whether a row's step plays, by position alone: the same 16th of
 // the song plays the same hits however it is reached (from the start, after
@@ -47,21 +48,33 @@ namespace StepHits
     std::uint64_t chanceRoll (int seed, int pattern, int voice, int index, std::int64_t cycle) noexcept;
     bool chanceLets (int chance, int seed, int pattern, int voice, int index, std::int64_t cycle) noexcept;
 
-    // Calls play (const StepHit&) for each hit of the voice's row of the
-    // pattern in 16th `sixteenth` (>= 0), in the order of its ratchet hits.
+    // Calls play (const StepHit&) for each hit of step `index` of the voice's
+    // row of the pattern in the row's cycle `cycle`, in the order of its
+    // ratchet hits: those from the first to the last of the pair
+    // `hitsThatMatter (offset of hit 0, offset between hits, ratchet)` gives.
+    template <typename HitsThatMatter, typename Play>
+    void forStep (const PatternBank& bank, int pattern, int voice, int index, std::int64_t cycle, double swing,
+                  HitsThatMatter&& hitsThatMatter, Play&& play) noexcept
+    {
+        const auto step = bank.step (pattern, voice, index);
+        if (! step.isOn() || ! step.condition.allowsCycle (cycle))
+            return;
+
+        const double place = Swing::delay (index, swing, quartersPerSixteenth) + step.nudge * quartersPerNudge;
+        const auto [first, last] = hitsThatMatter (place, quartersPerSixteenth / step.ratchet, step.ratchet);
+        if (first > last || (step.chance < Step::maximumChance && ! chanceLets (step.chance, bank.seed (pattern), pattern, voice, index, cycle)))
+            return;
+
+        for (int hit = first; hit <= last; ++hit)
+            play (StepHit { voice, index, step.velocity, place + hit * quartersPerSixteenth / step.ratchet, step.condition });
+    }
+
+    // Every hit of the row's step in 16th `sixteenth` (>= 0) of the song.
     template <typename Play>
     void forRow (const PatternBank& bank, int pattern, int voice, std::int64_t sixteenth, double swing, Play&& play) noexcept
     {
         const int length = bank.playedLength (pattern, voice);
-        const auto cycle = sixteenth / length;
-        const int index = static_cast<int> (sixteenth % length);
-        const auto step = bank.step (pattern, voice, index);
-        if (! step.isOn() || ! step.condition.allowsCycle (cycle)
-            || ! chanceLets (step.chance, bank.seed (pattern), pattern, voice, index, cycle))
-            return;
-
-        const double place = Swing::delay (index, swing, quartersPerSixteenth) + step.nudge * quartersPerNudge;
-        for (int hit = 0; hit < step.ratchet; ++hit)
-            play (StepHit { voice, index, step.velocity, place + hit * quartersPerSixteenth / step.ratchet, step.condition });
+        forStep (bank, pattern, voice, static_cast<int> (sixteenth % length), sixteenth / length, swing,
+                 [] (double, double, int ratchet) { return std::pair { 0, ratchet - 1 }; }, play);
     }
 }

@@ -68,7 +68,7 @@ namespace
             for (int voice = 0; voice < Drum::numVoices; ++voice)
                 for (int step = 0; step < PatternBank::defaultLength; ++step)
                     each.steps[static_cast<size_t> (voice)][static_cast<size_t> (step)]
-                        = static_cast<PatternBank::Step> ((pattern + voice * 3 + step * 7) % 3);
+                        = std::array { Step::off(), Step::on(), Step::accent() }[static_cast<size_t> ((pattern + voice * 3 + step * 7) % 3)];
         }
         kit.patterns = set;
         kit.pattern = 5;
