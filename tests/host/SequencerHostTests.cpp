@@ -1,6 +1,7 @@
 #include "HostGroove.h"
 #include "HostedPlugin.h"
 #include "../support/BufferComparison.h"
+#include "../support/DeepPattern.h"
 #include "../support/PatternSong.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,35 @@ TEST (HostSequencer, PlaysWithTheTransportAsTheSameNotesOverMidi)
         EXPECT_GT (expected.getMagnitude (0, numSamples), 0.1f);
         EXPECT_TRUE (identical (heard, expected));
     }
+}
+
+// Pattern A of version 2, with every kind of step, plays from the song's
+// start as the same notes sent over MIDI would, on every output: with fill
+// off, with fill held by note 32 (on and released on other channels), and
+// with rows muted and soloed.
+TEST (HostSequencer, EveryKindOfStepFillMutesAndSolosPlayAsTheSameNotesOverMidi)
+{
+    constexpr int numSamples = 800 * host::blockSize;     // 17 quarter notes: a row of 64 steps and more
+    using Deep = song::DeepPattern;
+
+    for (const auto& bundle : { host::bundle(), host::multiBundle() })
+        for (const auto& played : Deep::cases)
+        {
+            SCOPED_TRACE (bundle.getFileName() + ", " + played.name);
+            const auto sequenced = host::createPreparedInstanceWithAllOutputs (bundle);
+            const auto overMidi = host::createPreparedInstanceWithAllOutputs (bundle);
+            ASSERT_NE (sequenced, nullptr);
+            ASSERT_NE (overMidi, nullptr);
+            restoreWithChild (*sequenced, Deep::sequencerChild (played));
+            restoreWithChild (*overMidi, song::sequencerChild (Deep::fileText(), false));
+
+            const auto heard = song::playFromTheStart (*sequenced, numSamples, Deep::hostNotes (played),
+                                                       host::sampleRate, host::blockSize, Deep::tempo);
+            const auto expected = song::playFromTheStart (*overMidi, numSamples, Deep::sameNotesOverMidi (played, host::sampleRate, host::blockSize, numSamples),
+                                                          host::sampleRate, host::blockSize, Deep::tempo);
+            EXPECT_GT (expected.getMagnitude (0, numSamples), 0.1f);
+            EXPECT_TRUE (identical (heard, expected));
+        }
 }
 
 // Nothing changes for a user who never opens the sequencer: with the

@@ -1,5 +1,6 @@
 #include "PluginHost.h"
 #include "../support/BufferComparison.h"
+#include "../support/DeepPattern.h"
 #include "../support/PatternSong.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,35 @@ TEST (Lv2Sequencer, PlaysWithTheTransportAsTheSameNotesOverMidi)
 
             const auto heard = song::playFromTheStart (*sequenced, numSamples, { notes.front() }, lv2host::sampleRate, lv2host::blockSize, tempo, tells);
             const auto expected = song::playFromTheStart (*overMidi, numSamples, notes, lv2host::sampleRate, lv2host::blockSize, tempo, tells);
+            EXPECT_GT (expected.getMagnitude (0, numSamples), 0.1f);
+            EXPECT_TRUE (identical (heard, expected));
+        }
+}
+
+// Pattern A of version 2, with every kind of step, plays as the same notes
+// sent over MIDI would: with fill off, held by note 32, and rows muted and
+// soloed, in both plug-ins.
+TEST (Lv2Sequencer, EveryKindOfStepFillMutesAndSolosPlayAsTheSameNotesOverMidi)
+{
+    constexpr int numSamples = 800 * lv2host::blockSize;
+    using Deep = song::DeepPattern;
+
+    for (const auto create : { lv2host::createLv2Instance, lv2host::createMultiLv2Instance })
+        for (const auto& played : Deep::cases)
+        {
+            SCOPED_TRACE (played.name);
+            const auto sequenced = create();
+            const auto overMidi = create();
+            ASSERT_NE (sequenced, nullptr);
+            ASSERT_NE (overMidi, nullptr);
+            SCOPED_TRACE (sequenced->getName().toStdString());
+            ASSERT_TRUE (restoreWithChild (*sequenced, Deep::sequencerChild (played)));
+            ASSERT_TRUE (restoreWithChild (*overMidi, song::sequencerChild (Deep::fileText(), false)));
+
+            const auto heard = song::playFromTheStart (*sequenced, numSamples, Deep::hostNotes (played),
+                                                       lv2host::sampleRate, lv2host::blockSize, Deep::tempo);
+            const auto expected = song::playFromTheStart (*overMidi, numSamples, Deep::sameNotesOverMidi (played, lv2host::sampleRate, lv2host::blockSize, numSamples),
+                                                          lv2host::sampleRate, lv2host::blockSize, Deep::tempo);
             EXPECT_GT (expected.getMagnitude (0, numSamples), 0.1f);
             EXPECT_TRUE (identical (heard, expected));
         }

@@ -331,3 +331,37 @@ TEST (StepSequencer, ClockSyncStopContinueSongPositionAndTimeout)
     EXPECT_FALSE (run.sequencer.isPlaying());
     EXPECT_EQ (run.sequencer.playingStep(), -1);
 }
+
+// With clock sync, a step nudged early plays before its clock, placed at the
+// clock half a 16th earlier; its ratchet hits and a late nudge follow at the
+// clock's own tempo.
+TEST (StepSequencer, ClockSyncPlacesNudgesAndRatchetsAtTheClocksTempo)
+{
+    SequencerRun run;
+    auto early = Step::on();
+    early.nudge = -Step::maximumNudge;
+    early.ratchet = 2;
+    auto late = Step::accent();
+    late.nudge = 6;
+    run.bank.setStep (0, Drum::kick, 2, early);
+    run.bank.setStep (0, Drum::snare, 3, late);
+    run.sequencer.setClockSync (true);
+
+    // 1000 samples a clock, so 6000 a 16th, from sample 500.
+    constexpr int clockInterval = 1000, blockSize = 128, numClocks = 24;
+    int nextClock = 0;
+    for (std::int64_t start = 0; start < 500 + numClocks * clockInterval; start += blockSize)
+    {
+        juce::MidiBuffer input;
+        if (start == 0)
+            input.addEvent (juce::MidiMessage::midiStart(), 100);
+        for (; nextClock < numClocks && 500 + nextClock * clockInterval < start + blockSize; ++nextClock)
+            input.addEvent (juce::MidiMessage::midiClock(), static_cast<int> (500 + nextClock * clockInterval - start));
+        run.block (blockSize, input);
+    }
+
+    // The kick's 16th 2 is the clock 12 (at 12500): its hits half a 16th
+    // early and at its place; the snare's 16th 3 a quarter of a 16th late.
+    EXPECT_EQ (run.onsetsOf (kickKey), (std::vector<std::int64_t> { 12500 - 3000, 12500 }));
+    EXPECT_EQ (run.onsetsOf (snareKey), (std::vector<std::int64_t> { 18500 + 1500 }));
+}

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "PatternSong.h"
+
+#include <algorithm>
+
+// A pattern file of version 2 whose pattern A uses every kind of step (each
+// step's velocity, chance, A:B, FILL and !FILL, ratchets of 1 to 4, nudges
+// of -12 to +12, rows of their own lengths, a seed), made by a rule, and the
+// notes it plays from the song's start, worked out here from the rule alone
+// in long double, not by the plug-in's code.
+//
+// At 48 kHz and 120 BPM every hit lies on a whole sample (a quarter note is
+// 24000 samples), so no hit lies halfway between two.
+namespace song
+{
+    struct DeepPattern
+    {
+        static constexpr int length = 16;
+        static constexpr int seed = 777;
+        static constexpr int swingPercent = 58;
+        static constexpr double tempo = 120.0;
+        static constexpr int rowLengths[7] { 0, 12, 5, 16, 7, 1, 64 };     // 0: follows the pattern
+        static constexpr int fillNote = 32;
+
+        struct Step
+        {
+            bool on = false;
+            int velocity = 0, chance = 100, ratchet = 1, nudge = 0;
+            int a = 0, b = 0;               // A:B, 0 for none
+            int fill = 0;                   // 1: FILL, -1: !FILL
+        };
+
+        static int rowLength (int voice) { return rowLengths[voice] == 0 ? length : rowLengths[voice]; }
+
+        static Step step (int voice, int index)
+        {
+            const int rowEnd = rowLength (voice) - 1;
+            Step step;
+            step.on = (index + 2 * voice) % 5 != 4;
+            step.velocity = 20 + (index * 29 + voice * 13) % 108;
+            step.ratchet = 1 + (index + voice) % 4;
+            step.nudge = index == 0 ? -12 : index == rowEnd ? 12 : (index * 7 + voice * 3) % 25 - 12;
+            step.chance = index % 3 == 2 ? 35 + 5 * voice : 100;
+            if (index % 6 == 1)
+            {
+                step.a = 1 + voice % 3;
+                step.b = 3 + voice % 2;
+            }
+            step.fill = index % 6 == 4 ? 1 : index % 6 == 5 ? -1 : 0;
+            return step;
+        }
+
+        static juce::String conditionText (const Step& step)
+        {
+            if (step.b != 0)
+                return juce::String (step.a) + ":" + juce::String (step.b);
+            return step.fill > 0 ? "FILL" : step.fill < 0 ? "!FILL" : "";
+        }
+
+        static juce::var row (int voice)
+        {
+            const int steps = std::max (rowLength (voice), length);
+            juce::String text;
+            juce::Array<juce::var> velocity, chance, condition, ratchet, nudge;
+            for (int index = 0; index < steps; ++index)
+            {
+                const auto each = step (voice, index);
+                text << (each.on ? 'x' : '.');
+                velocity.add (each.velocity);
+                chance.add (each.chance);
+                condition.add (conditionText (each));
+                ratchet.add (each.ratchet);
+                nudge.add (each.nudge);
+            }
+
+            auto object = std::make_unique<juce::DynamicObject>();
+            object->setProperty ("steps", text);
+            if (rowLengths[voice] != 0)
+                object->setProperty ("length", rowLengths[voice]);
+            object->setProperty ("velocity", velocity);
+            object->setProperty ("chance", chance);
+            object->setProperty ("condition", condition);
+            object->setProperty ("ratchet", ratchet);
+            object->setProperty ("nudge", nudge);
+            return juce::var (object.release());
+        }
+
+        static juce::String fileText()
+        {
+            juce::Array<juce::var> patterns;
+            for (int pattern = 0; pattern < 8; ++pattern)
+            {
+                auto object = std::make_unique<juce::DynamicObject>();
+                object->setProperty ("length", length);
+                if (pattern == 0)
+                    object->setProperty ("seed", seed);
+                for (int voice = 0; voice < 7; ++voice)
+                    object->setProperty (rowNames[voice], pattern == 0 ? row (voice) : juce::var (juce::String::repeatedString (".", length)));
+                patterns.add (juce::var (object.release()));
+            }
+
+            auto document = std::make_unique<juce::DynamicObject>();
+            document->setProperty ("format", "OSK ZABRO patterns");
+            document->setProperty ("version", 2);
+            document->setProperty ("tempo", tempo);
+            document->setProperty ("swing", swingPercent);
+            document->setProperty ("patterns", patterns);
+            return juce::JSON::toString (juce::var (document.release()));
+        }
+
+        // SplitMix64's finaliser of the step's place in the song.
+        static bool chanceLets (int chance, int voice, int index, std::int64_t cycle)
+        {
+            std::uint64_t z = ((((static_cast<std::uint64_t> (seed) * 8 + 0) * 8 + static_cast<std::uint64_t> (voice)) * 64
+                                + static_cast<std::uint64_t> (index)) << 24)
+                            + (static_cast<std::uint64_t> (cycle) & 0xffffffu);
+            z += 0x9E3779B97F4A7C15u;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+            z ^= z >> 31;
+            return z % 100 < static_cast<std::uint64_t> (chance);
+        }
+
+        // Every hit from the song's start at sample `start` to `end`, with fill
+        // on from sample fillFrom to fillTo, and the rows of the masks muted
+        // and soloed; on one sample in voice order, then in step order.
+        static std::vector<Note> notes (double sampleRate, int start, int end, int fillFrom = -1, int fillTo = -1, int mutes = 0, int solos = 0)
+        {
+            const long double samplesPerQuarter = static_cast<long double> (sampleRate) * 60.0L / tempo;
+            std::vector<std::pair<int, Note>> hits;     // voice, note
+            for (int voice = 0; voice < 7; ++voice)
+            {
+                const bool plays = (mutes >> voice & 1) == 0 && (solos == 0 || (solos >> voice & 1) != 0);
+                for (std::int64_t sixteenth = 0; plays && start + sixteenth / 4.0L * samplesPerQuarter - samplesPerQuarter < end; ++sixteenth)
+                {
+                    const int index = static_cast<int> (sixteenth % rowLength (voice));
+                    const auto cycle = sixteenth / rowLength (voice);
+                    const auto each = step (voice, index);
+                    if (! each.on || (each.b != 0 && cycle % each.b != each.a - 1) || ! chanceLets (each.chance, voice, index, cycle))
+                        continue;
+
+                    for (int hit = 0; hit < each.ratchet; ++hit)
+                    {
+                        const long double swing = index % 2 == 1 ? (swingPercent - 50) / 200.0L : 0.0L;
+                        const long double quarters = sixteenth / 4.0L + swing + each.nudge / 96.0L + hit / (4.0L * each.ratchet);
+                        const auto sample = start + static_cast<int> (std::floor (quarters * samplesPerQuarter + 0.5L));
+                        const bool fillOn = sample >= fillFrom && sample < fillTo;
+                        if (quarters >= 0.0L && sample < end && (each.fill == 0 || (each.fill > 0) == fillOn))
+                            hits.push_back ({ voice, { sample, rowKeys[voice], each.velocity } });
+                    }
+                }
+            }
+
+            std::stable_sort (hits.begin(), hits.end(), [] (const auto& x, const auto& y) { return x.second.sample < y.second.sample; });
+            std::vector<Note> inOrder;
+            for (const auto& [voice, note] : hits)
+                inOrder.push_back (note);
+            return inOrder;
+        }
+
+        // How the host-level tests play it: fill off, fill held by note 32 (on
+        // and released on other channels), rows muted, rows soloed.
+        struct Case
+        {
+            const char* name;
+            int fillFrom, fillTo, mutes, solos;
+        };
+
+        static constexpr Case cases[] {
+            { "fill off", -1, -1, 0, 0 },
+            { "fill held by note 32", 3 * 24000 + 777, 9 * 24000 + 5, 0, 0 },
+            { "rows muted", -1, -1, 0b0100101, 0 },
+            { "rows soloed, one of them muted", -1, -1, 0b0000010, 0b0010110 },
+        };
+
+        // The state child that plays the pattern with the host in this case.
+        static juce::ValueTree sequencerChild (const Case& played)
+        {
+            auto child = song::sequencerChild (fileText(), true);
+            if (played.mutes != 0)
+                child.setProperty ("mutes", played.mutes, nullptr);
+            if (played.solos != 0)
+                child.setProperty ("solos", played.solos, nullptr);
+            return child;
+        }
+
+        // The host's own notes: note 32 held and let go (at velocity 0).
+        static std::vector<Note> hostNotes (const Case& played)
+        {
+            if (played.fillFrom < 0)
+                return {};
+            return { { played.fillFrom, fillNote, 100 }, { played.fillTo, fillNote, 0 } };
+        }
+
+        // The host's notes and the pattern's, for an instance whose sequencer is off.
+        static std::vector<Note> sameNotesOverMidi (const Case& played, double sampleRate, int start, int end)
+        {
+            auto all = hostNotes (played);
+            for (const auto& note : notes (sampleRate, start, end, played.fillFrom, played.fillTo, played.mutes, played.solos))
+                all.push_back (note);
+            std::stable_sort (all.begin(), all.end(), [] (const auto& x, const auto& y) { return x.sample < y.sample; });
+            return all;
+        }
+    };
+}
