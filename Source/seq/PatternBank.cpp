@@ -7,36 +7,18 @@
 
 using std::size_t;
 
-namespace
+std::uint32_t PatternBank::packed (Step step) noexcept
 {
-    // A step in one word, so that it is read and written whole without a lock:
-    // bits 0-6 velocity, 7-13 chance, 14-15 condition kind, 16-19 A, 20-23 B,
-    // 24-25 ratchet - 1, 26-30 nudge + 12.
-    std::uint32_t packed (Step step) noexcept
-    {
-        const auto field = [] (int value, int low, int high) { return static_cast<std::uint32_t> (std::clamp (value, low, high)); };
-        const auto condition = step.condition.kind == StepCondition::Kind::cycle && ! StepCondition::isCycle (step.condition.a, step.condition.b)
-                                   ? StepCondition::always() : step.condition;
-        return field (step.velocity, 0, Step::maximumVelocity)
-             | field (step.chance, Step::minimumChance, Step::maximumChance) << 7
-             | static_cast<std::uint32_t> (condition.kind) << 14
-             | static_cast<std::uint32_t> (condition.a) << 16
-             | static_cast<std::uint32_t> (condition.b) << 20
-             | field (step.ratchet - 1, 0, Step::maximumRatchet - 1) << 24
-             | field (step.nudge + Step::maximumNudge, 0, 2 * Step::maximumNudge) << 26;
-    }
-
-    Step unpacked (std::uint32_t word) noexcept
-    {
-        const auto bits = [word] (int shift, std::uint32_t mask) { return static_cast<int> ((word >> shift) & mask); };
-        Step step;
-        step.velocity = bits (0, 0x7f);
-        step.chance = bits (7, 0x7f);
-        step.condition = { static_cast<StepCondition::Kind> (bits (14, 0x3)), bits (16, 0xf), bits (20, 0xf) };
-        step.ratchet = bits (24, 0x3) + 1;
-        step.nudge = bits (26, 0x1f) - Step::maximumNudge;
-        return step;
-    }
+    const auto field = [] (int value, int low, int high) { return static_cast<std::uint32_t> (std::clamp (value, low, high)); };
+    const auto condition = step.condition.kind == StepCondition::Kind::cycle && ! StepCondition::isCycle (step.condition.a, step.condition.b)
+                               ? StepCondition::always() : step.condition;
+    return field (step.velocity, 0, Step::maximumVelocity)
+         | field (step.chance, Step::minimumChance, Step::maximumChance) << 7
+         | static_cast<std::uint32_t> (condition.kind) << 14
+         | static_cast<std::uint32_t> (condition.a) << 16
+         | static_cast<std::uint32_t> (condition.b) << 20
+         | field (step.ratchet - 1, 0, Step::maximumRatchet - 1) << 24
+         | field (step.nudge + Step::maximumNudge, 0, 2 * Step::maximumNudge) << 26;
 }
 
 PatternBank::PatternBank() noexcept
@@ -52,11 +34,6 @@ PatternBank::PatternBank() noexcept
         for (auto& rowLength : rowLengths[static_cast<size_t> (pattern)])
             rowLength.store (followsPattern);
     }
-}
-
-PatternBank::Step PatternBank::step (int pattern, int voice, int index) const noexcept
-{
-    return unpacked (steps[static_cast<size_t> (pattern)][static_cast<size_t> (voice)][static_cast<size_t> (index)].load (std::memory_order_relaxed));
 }
 
 // The bounds widen before the step is stored, so that the audio thread never

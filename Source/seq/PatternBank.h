@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 // The sequencer's eight patterns, A to H: each a row of up to 64 steps (16th
@@ -29,7 +30,12 @@ public:
 
     PatternBank() noexcept;
 
-    Step step (int pattern, int voice, int index) const noexcept;
+    // Read on the audio thread for every step it plays, so inline.
+    Step step (int pattern, int voice, int index) const noexcept
+    {
+        return unpacked (steps[static_cast<std::size_t> (pattern)][static_cast<std::size_t> (voice)][static_cast<std::size_t> (index)]
+                             .load (std::memory_order_relaxed));
+    }
     void setStep (int pattern, int voice, int index, Step value) noexcept;   // its values clamped to their ranges
 
     // off -> on -> accent -> off, as a click on the grid does.
@@ -66,6 +72,22 @@ private:
     std::array<std::array<std::atomic<int>, Drum::numVoices>, numPatterns> rowLengths;
     std::array<std::atomic<int>, numPatterns> lengths, seeds;
     std::array<std::atomic<int>, numPatterns> leastNudge, mostNudge, mostRatchet;
+
+    // A step in one word, so that it is read and written whole without a
+    // lock: bits 0-6 velocity, 7-13 chance, 14-15 condition kind, 16-19 A,
+    // 20-23 B, 24-25 ratchet - 1, 26-30 nudge + 12.
+    static std::uint32_t packed (Step step) noexcept;
+    static Step unpacked (std::uint32_t word) noexcept
+    {
+        const auto bits = [word] (int shift, std::uint32_t mask) { return static_cast<int> ((word >> shift) & mask); };
+        Step step;
+        step.velocity = bits (0, 0x7f);
+        step.chance = bits (7, 0x7f);
+        step.condition = { static_cast<StepCondition::Kind> (bits (14, 0x3)), bits (16, 0xf), bits (20, 0xf) };
+        step.ratchet = bits (24, 0x3) + 1;
+        step.nudge = bits (26, 0x1f) - Step::maximumNudge;
+        return step;
+    }
 
     void widenBounds (int pattern, Step step) noexcept;
     void resetBounds (int pattern) noexcept;
