@@ -7,37 +7,42 @@
 namespace
 {
     constexpr int refreshMilliseconds = 33;
-    constexpr int margin = 20;
-    constexpr int knobWidth = 90;
-    constexpr int knobHeight = 110;
+    constexpr int knobWidth = 66;
+    constexpr int seedColumnWidth = 90;
     constexpr int buttonGap = 6;
+    constexpr int fileButtonWidth = 120;
     constexpr int dragHandleWidth = 24;
 
-    const juce::Rectangle<int> headerArea    { margin, 16, SequencerPanel::width - 2 * margin, 60 };
-    const juce::Rectangle<int> patternRow    { margin, 92, SequencerPanel::width - 2 * margin, 30 };
-    const juce::Rectangle<int> gridArea      { margin, 140, SequencerPanel::width - 2 * margin, 287 };
-    const juce::Rectangle<int> knobRow       { margin, 444, 3 * knobWidth, knobHeight };
-    const juce::Rectangle<int> transportArea { 340, 450, SequencerPanel::width - margin - 340, 100 };
-    const juce::Rectangle<int> fileRow       { margin, 580, SequencerPanel::width - 2 * margin, knobHeight };
-    const juce::Rectangle<int> statusArea    { margin, 692, SequencerPanel::width - 2 * margin, 18 };
+    const auto layout = SequencerLayout::compute ({ 0, 0, SequencerPanel::width, SequencerPanel::height });
 
     juce::String patternLabel (int pattern)
     {
         return juce::String::charToString (static_cast<juce::juce_wchar> (PatternBank::patternName (pattern)));
+    }
+
+    juce::String pageLabel (int page)
+    {
+        const int first = page * SequencerLayout::stepsPerPage + 1;
+        return juce::String (first) + "-" + juce::String (first + SequencerLayout::stepsPerPage - 1);
     }
 }
 
 SequencerPanel::SequencerPanel (DrumMachine& drumMachine, const Options& panelOptions)
     : machine (drumMachine),
       options (panelOptions),
-      grid (drumMachine.patterns())
+      grid (drumMachine.patterns()),
+      lane (drumMachine.patterns())
 {
     setLookAndFeel (&lnf);
 
-    grid.onEdit = [this] { changed(); };
+    grid.onEdit = [this] { stepsChanged(); };
     addAndMakeVisible (grid);
+    lane.onEdit = [this] { stepsChanged(); };
+    addAndMakeVisible (lane);
 
+    setUpRows();
     setUpButtons();
+    setUpPagesAndLive();
     setUpKnobs();
 
     status.setJustificationType (juce::Justification::centredLeft);
@@ -63,6 +68,18 @@ SequencerPanel::~SequencerPanel()
     setLookAndFeel (nullptr);
 }
 
+void SequencerPanel::setUpRows()
+{
+    for (int voice = 0; voice < Drum::numVoices; ++voice)
+    {
+        auto* row = rowControls.add (std::make_unique<RowControls> (machine.patterns(), machine.live(), voice));
+        row->onSelect = [this, voice] { selectRow (voice); };
+        row->onEdit = [this] { stepsChanged(); };
+        addAndMakeVisible (*row);
+    }
+    selectRow (selectedRow);
+}
+
 void SequencerPanel::setUpButtons()
 {
     for (int pattern = 0; pattern < PatternBank::numPatterns; ++pattern)
@@ -78,8 +95,7 @@ void SequencerPanel::setUpButtons()
     clearButton.onClick = [this]
     {
         machine.patterns().clear (machine.sequencer().selectedPattern());
-        grid.repaint();
-        changed();
+        stepsChanged();
     };
     copyButton.onClick = [this] { chooseCopyTarget(); };
     syncButton.onClick = [this]
@@ -124,15 +140,44 @@ void SequencerPanel::setUpButtons()
         button.setWantsKeyboardFocus (false);
 }
 
+void SequencerPanel::setUpPagesAndLive()
+{
+    for (int each = 0; each < SequencerLayout::numPages; ++each)
+    {
+        auto& button = getPageButton (each);
+        button.setButtonText (pageLabel (each));
+        button.setWantsKeyboardFocus (false);
+        button.onClick = [this, each] { showPage (each); };
+        addChildComponent (button);
+    }
+
+    fillButton.setColour (juce::TextButton::buttonOnColourId, osk::ui::mutableTheme().secondary);
+    fillButton.onClick = [this]
+    {
+        machine.live().setFillLatched (! machine.live().isFillLatched());
+        timerCallback();
+        changed();
+    };
+    newDiceButton.onClick = [this] { rollNewSeed(); };
+    for (auto* button : { &fillButton, &newDiceButton })
+    {
+        button->setWantsKeyboardFocus (false);
+        addAndMakeVisible (*button);
+    }
+
+    seedReading.setJustificationType (juce::Justification::centred);
+    seedReading.setFont (osk::ui::monoFont (osk::ui::mutableTheme().headingSize, true));
+    addAndMakeVisible (seedReading);
+}
+
 void SequencerPanel::setUpKnobs()
 {
     auto& length = lengthKnob.getSlider();
-    length.setRange (1.0, PatternBank::defaultLength, 1.0);
+    length.setRange (1.0, PatternBank::maxLength, 1.0);
     length.onValueChange = [this]
     {
         machine.patterns().setLength (machine.sequencer().selectedPattern(), juce::roundToInt (lengthKnob.getSlider().getValue()));
-        grid.repaint();
-        changed();
+        stepsChanged();
     };
 
     auto& tempo = tempoKnob.getSlider();
@@ -175,10 +220,16 @@ void SequencerPanel::refresh()
     shownPattern = selected;
     shownReplacement = machine.replacements();
     grid.showPattern (selected);
+    lane.showPattern (selected);
+    for (auto* row : rowControls)
+        row->showPattern (selected);
     grid.repaint();
+    lane.repaint();
     lengthKnob.getSlider().setValue (machine.patterns().length (selected), juce::dontSendNotification);
     tempoKnob.getSlider().setValue (sequencer.tempo(), juce::dontSendNotification);
     swingKnob.getSlider().setValue (100.0 * sequencer.swing(), juce::dontSendNotification);
+    seedReading.setText (juce::String (machine.patterns().seed (selected)), juce::dontSendNotification);
+    showPages();
     timerCallback();
 }
 
@@ -186,6 +237,57 @@ void SequencerPanel::selectPattern (int pattern)
 {
     machine.sequencer().selectPattern (pattern);
     refresh();
+    changed();
+}
+
+void SequencerPanel::selectRow (int voice)
+{
+    selectedRow = voice;
+    for (int each = 0; each < Drum::numVoices; ++each)
+        rowControls[each]->showSelected (each == voice);
+    lane.showRow (voice);
+}
+
+int SequencerPanel::longestRow() const noexcept
+{
+    const auto& bank = machine.patterns();
+    int longest = 1;
+    for (int voice = 0; voice < Drum::numVoices; ++voice)
+        longest = std::max (longest, bank.playedLength (shownPattern, voice));
+    return longest;
+}
+
+int SequencerPanel::pageCount() const noexcept
+{
+    return (longestRow() + SequencerLayout::stepsPerPage - 1) / SequencerLayout::stepsPerPage;
+}
+
+void SequencerPanel::showPage (int newPage)
+{
+    currentPage = newPage;
+    grid.showPage (currentPage);
+    lane.showPage (currentPage);
+    for (int each = 0; each < SequencerLayout::numPages; ++each)
+        getPageButton (each).setToggleState (each == currentPage, juce::dontSendNotification);
+}
+
+// As many page buttons as the longest row needs; a page no row reaches any
+// more gives way to the last that one does.
+void SequencerPanel::showPages()
+{
+    const int count = pageCount();
+    for (int each = 0; each < SequencerLayout::numPages; ++each)
+        getPageButton (each).setVisible (each < count);
+    showPage (std::min (currentPage, count - 1));
+}
+
+void SequencerPanel::rollNewSeed()
+{
+    auto& bank = machine.patterns();
+    const int pattern = machine.sequencer().selectedPattern();
+    const int seeds = PatternBank::maximumSeed + 1;
+    bank.setSeed (pattern, (bank.seed (pattern) + 1 + dice.nextInt (seeds - 1)) % seeds);
+    seedReading.setText (juce::String (bank.seed (pattern)), juce::dontSendNotification);
     changed();
 }
 
@@ -197,15 +299,42 @@ void SequencerPanel::togglePlaying()
     timerCallback();
 }
 
+// After steps or lengths changed: everything that shows them, and the state.
+void SequencerPanel::stepsChanged()
+{
+    grid.repaint();
+    lane.repaint();
+    for (auto* row : rowControls)
+        row->repaint();
+    showPages();
+    changed();
+}
+
 void SequencerPanel::changed()
 {
     if (onChange)
         onChange();
 }
 
-// Follows what the audio thread plays: the step lit, the play button, which
+// Each row lights its own step of the 16th playing. With rows of different
+// lengths the page lit is the one the longest row's playing step is on: that
+// row is the one that needs every page, and the shorter rows repeat within it.
+void SequencerPanel::showPlaying()
+{
+    const auto& theme = osk::ui::mutableTheme();
+    const bool showsPlayingPattern = machine.playingPattern() == shownPattern;
+    const auto sixteenth = showsPlayingPattern ? machine.playingSixteenth() : std::int64_t { -1 };
+    grid.showPlayingSixteenth (sixteenth);
+
+    const int playingPage = sixteenth < 0 ? -1 : static_cast<int> (sixteenth % longestRow()) / SequencerLayout::stepsPerPage;
+    for (int each = 0; each < SequencerLayout::numPages; ++each)
+        getPageButton (each).setColour (juce::TextButton::textColourOffId, each == playingPage ? theme.secondaryBright : theme.textDim);
+}
+
+// Follows what the audio thread plays: the steps lit, the play button, which
 // pattern plays while another waits for its turn, a pattern chosen by a MIDI
-// note, patterns replaced under the panel (a host's state), and the clock's tempo.
+// note, patterns replaced under the panel (a host's state), fill held by a
+// note, and the clock's tempo.
 void SequencerPanel::timerCallback()
 {
     const auto& theme = osk::ui::mutableTheme();
@@ -217,13 +346,19 @@ void SequencerPanel::timerCallback()
     if (selected != shownPattern || machine.replacements() != shownReplacement)
         refresh();
 
-    grid.showPlayingStep (playingPattern == selected ? machine.playingStep() : -1);
+    showPlaying();
 
     const bool previewing = sequencer.isPlaying();
     playButton.setToggleState (previewing, juce::dontSendNotification);
     playButton.setButtonText (previewing ? "STOP" : "PLAY");
     playButton.setEnabled (! sequencer.followsClock());
     playWithHostButton.setToggleState (machine.playsWithHost(), juce::dontSendNotification);
+
+    const bool latched = machine.live().isFillLatched();
+    fillButton.setToggleState (latched, juce::dontSendNotification);
+    fillButton.setColour (juce::TextButton::textColourOffId, machine.isFillOn() ? theme.secondaryBright : theme.textDim);
+    for (auto* row : rowControls)
+        row->showLive();
 
     for (int pattern = 0; pattern < PatternBank::numPatterns; ++pattern)
     {
@@ -362,24 +497,42 @@ void SequencerPanel::paint (juce::Graphics& g)
     g.fillRect (0, 0, 1, getHeight());
 
     g.setColour (theme.panel);
-    g.fillRoundedRectangle (gridArea.expanded (10).toFloat(), theme.radius);
+    g.fillRoundedRectangle (layout.stepsBackdrop.toFloat(), theme.radius);
 
+    const auto& header = layout.header;
     g.setColour (theme.accent);
     g.setFont (osk::ui::monoFont (theme.smallSize + 1.0f, true));
-    g.drawText ("PATTERNS", headerArea.withHeight (14), juce::Justification::left);
+    g.drawText ("PATTERNS", header.withHeight (14), juce::Justification::left);
     g.setColour (theme.text);
     g.setFont (osk::ui::sansFont (theme.titleSize, true));
-    g.drawText ("SEQUENCER", headerArea.withTrimmedTop (12).withHeight (30), juce::Justification::left);
+    g.drawText ("SEQUENCER", header.withTrimmedTop (12).withHeight (30), juce::Justification::left);
     g.setColour (theme.textFaint);
     g.setFont (osk::ui::sansFont (theme.smallSize + 1.0f, false));
-    g.drawText (options.withHost ? "Click a step: on, accent, off. Notes 24 to 31 choose A to H."
-                                 : "Click a step: on, accent, off. Space plays and stops.",
-                headerArea.withTrimmedTop (42).withHeight (16), juce::Justification::left);
+    g.drawText (options.withHost ? "Click a step: on, accent, off; a row's name: its lane. Notes 24 to 31 choose A to H."
+                                 : "Click a step: on, accent, off; a row's name: its lane. Space plays and stops.",
+                header.withTrimmedTop (42).withHeight (16), juce::Justification::left);
+
+    // The rows' controls are named above the first row, in the page buttons' line.
+    const auto captions = SequencerLayout::rowParts (layout.rowControls[0]);
+    g.setColour (theme.textFaint);
+    g.setFont (osk::ui::monoFont (theme.smallSize, true));
+    const auto caption = [&g] (const char* text, juce::Rectangle<int> below)
+    {
+        g.drawText (text, below.withY (layout.pageRow.getY()).withHeight (layout.pageRow.getHeight()), juce::Justification::centred);
+    };
+    caption ("LEN", captions.length);
+    caption ("M", captions.mute);
+    caption ("S", captions.solo);
+
+    const auto seedColumn = seedReading.getBounds().withY (layout.knobRow.getY()).withHeight (osk::ui::LabeledKnob::captionHeight);
+    g.setColour (theme.textDim);
+    g.setFont (osk::ui::monoFont (theme.labelSize, true));
+    g.drawText ("SEED", seedColumn, juce::Justification::centred);
 }
 
 void SequencerPanel::resized()
 {
-    auto patterns = patternRow;
+    auto patterns = layout.patternRow;
     for (auto& button : patternButtons)
     {
         button.setBounds (patterns.removeFromLeft (40));
@@ -389,29 +542,33 @@ void SequencerPanel::resized()
     patterns.removeFromRight (buttonGap);
     clearButton.setBounds (patterns.removeFromRight (70));
 
-    grid.setBounds (gridArea);
+    for (int each = 0; each < SequencerLayout::numPages; ++each)
+        getPageButton (each).setBounds (layout.pageButtons[static_cast<size_t> (each)]);
+    for (int voice = 0; voice < Drum::numVoices; ++voice)
+        rowControls[voice]->setBounds (layout.rowControls[static_cast<size_t> (voice)]);
+    grid.setBounds (layout.grid);
+    lane.setBounds (layout.lane);
 
-    auto knobs = knobRow;
-    for (auto* knob : { &lengthKnob, &tempoKnob, &swingKnob })
+    auto knobs = layout.knobRow;
+    for (auto* knob : { &lengthKnob, &tempoKnob, &swingKnob, &repeatsKnob })
         if (knob->isVisible())
             knob->setBounds (knobs.removeFromLeft (knobWidth));
+    auto seed = knobs.removeFromLeft (seedColumnWidth).withTrimmedTop (osk::ui::LabeledKnob::captionHeight);
+    newDiceButton.setBounds (seed.removeFromBottom (28).reduced (4, 0));
+    seedReading.setBounds (seed.reduced (0, 8));
 
-    auto transport = transportArea;
-    playButton.setBounds (transport.removeFromTop (44));
-    transport.removeFromTop (buttonGap);
-    (options.withHost ? playWithHostButton : syncButton).setBounds (transport.removeFromTop (28));
-    clockReading.setBounds (transport.removeFromTop (20));
+    playButton.setBounds (layout.playButton);
+    fillButton.setBounds (layout.fillButton);
+    (options.withHost ? playWithHostButton : syncButton).setBounds (layout.transportSwitch);
+    clockReading.setBounds (layout.clockReading);
 
-    auto files = fileRow;
-    repeatsKnob.setBounds (files.removeFromLeft (knobWidth));
-    files.removeFromLeft (margin);
-    files = files.withSizeKeepingCentre (files.getWidth(), 32);
+    auto files = layout.fileRow;
     for (auto* button : { &saveButton, &loadButton, &exportButton })
     {
-        button->setBounds (files.removeFromLeft (120));
+        button->setBounds (files.removeFromLeft (fileButtonWidth));
         files.removeFromLeft (buttonGap);
     }
     dragHandle.setBounds (files.removeFromLeft (dragHandleWidth));
 
-    status.setBounds (statusArea);
+    status.setBounds (layout.status);
 }

@@ -1,12 +1,11 @@
 #include "StepGrid.h"
 
+#include "ui/SequencerLayout.h"
+#include "ui/StepLook.h"
 #include "ui/Theme.h"
 
 namespace
 {
-    constexpr int stepsPerBeat = 4;
-    constexpr int beatGap = 6;       // extra space before each beat's first step, so the beats read at a glance
-    constexpr int cellGap = 3;
     constexpr float cellCorner = 3.0f;
     constexpr float dimmedAlpha = 0.3f;
 }
@@ -26,84 +25,72 @@ void StepGrid::showPattern (int newPattern)
     }
 }
 
-void StepGrid::showPlayingStep (int step)
+void StepGrid::showPage (int newPage)
 {
-    if (step != playingStep)
+    if (newPage != page)
     {
-        playingStep = step;
+        page = newPage;
         repaint();
     }
 }
 
-float StepGrid::cellWidth() const
+void StepGrid::showPlayingSixteenth (std::int64_t sixteenth)
 {
-    const int beatGaps = (PatternBank::defaultLength / stepsPerBeat - 1) * beatGap;
-    return static_cast<float> (getWidth() - labelWidth - beatGaps) / PatternBank::defaultLength;
+    if (sixteenth != playingSixteenth)
+    {
+        playingSixteenth = sixteenth;
+        repaint();
+    }
 }
 
-float StepGrid::rowHeight() const
+juce::Rectangle<int> StepGrid::cellBounds (int voice, int column) const
 {
-    return static_cast<float> (getHeight()) / Drum::numVoices;
+    return SequencerLayout::cell (getLocalBounds(), voice, column);
 }
 
-int StepGrid::columnLeft (int index) const
+int StepGrid::stepIndex (int column) const noexcept
 {
-    return labelWidth + (index / stepsPerBeat) * beatGap + juce::roundToInt (static_cast<float> (index) * cellWidth());
+    return page * SequencerLayout::stepsPerPage + column;
 }
 
-juce::Rectangle<int> StepGrid::cellBounds (int voice, int index) const
+bool StepGrid::isPlaying (int voice, int index) const noexcept
 {
-    const int top = juce::roundToInt (static_cast<float> (voice) * rowHeight());
-    const int bottom = juce::roundToInt (static_cast<float> (voice + 1) * rowHeight());
-    const int left = columnLeft (index);
-    const int right = left + juce::roundToInt (cellWidth());
-    return juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom).reduced (cellGap / 2 + 1, cellGap);
+    return playingSixteenth >= 0 && playingSixteenth % bank.playedLength (pattern, voice) == index;
 }
 
-juce::Colour StepGrid::cellColour (PatternBank::Step step, bool inPattern) const
+void StepGrid::paintCell (juce::Graphics& g, int voice, int column) const
 {
-    const auto& theme = osk::ui::mutableTheme();
-    const auto colour = step == PatternBank::Step::accent() ? theme.accentBright
-                      : step == PatternBank::Step::on()     ? theme.accentDim
-                                                          : theme.track;
-    return inPattern ? colour : colour.withMultipliedAlpha (dimmedAlpha);
+    const int index = stepIndex (column);
+    const auto step = bank.step (pattern, voice, index);
+    const auto cell = cellBounds (voice, column).toFloat();
+    const float alpha = index < bank.playedLength (pattern, voice) ? 1.0f : dimmedAlpha;
+
+    g.setColour (StepLook::fill (step).withMultipliedAlpha (alpha));
+    g.fillRoundedRectangle (cell, cellCorner);
+    if (step.isOn())
+        StepLook::paintMarks (g, cell, step, alpha);
+
+    if (isPlaying (voice, index))
+    {
+        g.setColour (osk::ui::mutableTheme().secondaryBright);
+        g.drawRoundedRectangle (cell.reduced (0.5f), cellCorner, 1.5f);
+    }
 }
 
 void StepGrid::paint (juce::Graphics& g)
 {
-    const auto& theme = osk::ui::mutableTheme();
-    const int length = bank.length (pattern);
-
     for (int voice = 0; voice < Drum::numVoices; ++voice)
-    {
-        const auto firstCell = cellBounds (voice, 0);
-        g.setColour (theme.textDim);
-        g.setFont (osk::ui::monoFont (theme.labelSize, true));
-        g.drawText (Drum::shortName[voice], 0, firstCell.getY(), labelWidth - cellGap, firstCell.getHeight(),
-                    juce::Justification::centredLeft);
-
-        for (int index = 0; index < PatternBank::defaultLength; ++index)
-        {
-            const auto cell = cellBounds (voice, index).toFloat();
-            g.setColour (cellColour (bank.step (pattern, voice, index), index < length));
-            g.fillRoundedRectangle (cell, cellCorner);
-
-            if (index == playingStep)
-            {
-                g.setColour (theme.secondaryBright);
-                g.drawRoundedRectangle (cell.reduced (0.5f), cellCorner, 1.5f);
-            }
-        }
-    }
+        for (int column = 0; column < SequencerLayout::stepsPerPage; ++column)
+            paintCell (g, voice, column);
 }
 
 void StepGrid::mouseDown (const juce::MouseEvent& event)
 {
     for (int voice = 0; voice < Drum::numVoices; ++voice)
-        for (int index = 0; index < PatternBank::defaultLength; ++index)
-            if (cellBounds (voice, index).contains (event.getPosition()))
+        for (int column = 0; column < SequencerLayout::stepsPerPage; ++column)
+            if (cellBounds (voice, column).contains (event.getPosition()))
             {
-                bank.cycleStep (pattern, voice, index);
+                bank.cycleStep (pattern, voice, stepIndex (column));
                 repaint();
                 if (onEdit)
                     onEdit();

@@ -1,32 +1,69 @@
 #include "HostedPlugin.h"
 #include "HostPlatform.h"
+#include "ui/SequencerLayout.h"
+#include "ui/StepProperty.h"
 
 #include <gtest/gtest.h>
 
 // The sequencer panel in the hosted editor, clicked through the window system
 // as a user clicks: the header's switch opens it and the host's window grows
-// to hold it, a step clicked in it reaches the saved state, and the switch
-// closes it again.
+// to hold it, steps, pages, a row's length and the lane's values clicked in
+// it reach the saved state, and the switch closes it again.
 namespace
 {
     constexpr int editorWidth = 700, panelWidth = 560, height = 720;
 
-    // The first step of the kick's row: the panel lies right of the editor,
-    // its grid 20 pixels in and 140 down, its cells after 64 pixels of labels.
-    constexpr int firstKickStepX = editorWidth + 20 + 64 + 12, firstKickStepY = 140 + 20;
+    // Where the panel's parts lie in the host's window: right of the editor.
+    const auto panel = SequencerLayout::compute ({ editorWidth, 0, panelWidth, height });
 
-    // The kick's row of pattern A in the state the plug-in saves; empty
-    // while the state has no patterns.
-    juce::String savedKickRow (juce::AudioPluginInstance& plugin)
+    // A voice's row of pattern A in the state the plug-in saves, as its
+    // pattern file holds it (a string of steps, or an object with the steps
+    // and the values beside them); void while the state has no patterns.
+    juce::var savedRow (juce::AudioPluginInstance& plugin, const char* voice)
     {
         const auto bytes = host::componentState (plugin);
         const auto sequencer = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize()).getChildWithName ("SEQUENCER");
-        return juce::JSON::parse (sequencer["patterns"].toString())["patterns"][0]["kick"].toString();
+        return juce::JSON::parse (sequencer["patterns"].toString())["patterns"][0][voice];
+    }
+
+    juce::String savedSteps (const juce::var& row)
+    {
+        return row.isString() ? row.toString() : row["steps"].toString();
+    }
+
+    // A step's value in one of the row's arrays, or the given one where the
+    // row has no such array.
+    int savedValue (const juce::var& row, const char* array, int index, int absent)
+    {
+        const auto* values = row[array].getArray();
+        return values != nullptr && index < values->size() ? static_cast<int> ((*values)[index]) : absent;
     }
 
     bool hasSize (const juce::Component& component, int width)
     {
         return component.getWidth() == width && component.getHeight() == height;
+    }
+
+    bool clickCentre (const host::EditorWindow& window, juce::Rectangle<int> area)
+    {
+        return clickAt (window.nativeWindow(), area.getCentreX(), area.getCentreY());
+    }
+
+    // Opens the panel from the header's switch and waits until the host's
+    // window holds it and it is drawn.
+    ::testing::AssertionResult openPanel (const host::EditorWindow& window, juce::AudioProcessorEditor& editor)
+    {
+        if (! window.waitUntilDrawn() || ! hasSize (window, editorWidth))
+            return ::testing::AssertionFailure() << "the editor was not drawn at " << editorWidth << " x " << height;
+        if (! window.clickSequencerSwitch())
+            return ::testing::AssertionFailure() << "the sequencer switch could not be clicked";
+        if (! host::pumpUntil ([&] { return hasSize (editor, editorWidth + panelWidth) && hasSize (window, editorWidth + panelWidth); },
+                               std::chrono::seconds (30)))
+            return ::testing::AssertionFailure() << "the window did not grow: " << editor.getWidth() << " x " << editor.getHeight();
+        if (! host::pumpUntil ([&] { return countDistinctColours (window.nativeWindow(), editorWidth, 0, panelWidth, height) > 20; },
+                               std::chrono::seconds (30)))
+            return ::testing::AssertionFailure() << "the panel was not drawn";
+        return ::testing::AssertionSuccess();
     }
 }
 
@@ -39,25 +76,68 @@ TEST (HostEditor, SequencerPanelOpensFromTheHeaderAndTheWindowFollows)
 
     {
         const host::EditorWindow window (*editor);
-        ASSERT_TRUE (window.waitUntilDrawn());
-        EXPECT_TRUE (hasSize (window, editorWidth));
+        ASSERT_TRUE (openPanel (window, *editor));
 
-        ASSERT_TRUE (window.clickSequencerSwitch());
-        ASSERT_TRUE (host::pumpUntil ([&] { return hasSize (*editor, editorWidth + panelWidth) && hasSize (window, editorWidth + panelWidth); },
-                                      std::chrono::seconds (30)))
-            << editor->getWidth() << " x " << editor->getHeight();
-
-        // The whole window is drawn: the panel's grid as well as the editor.
-        EXPECT_TRUE (host::pumpUntil ([&] { return countDistinctColours (window.nativeWindow(), editorWidth, 0, panelWidth, height) > 20; },
-                                      std::chrono::seconds (30)));
-
-        ASSERT_TRUE (clickAt (window.nativeWindow(), firstKickStepX, firstKickStepY));
-        EXPECT_TRUE (host::pumpUntil ([&] { return savedKickRow (*plugin).startsWith ("x"); }, std::chrono::seconds (30)))
-            << savedKickRow (*plugin);
+        ASSERT_TRUE (clickCentre (window, SequencerLayout::cell (panel.grid, 0, 0)));
+        EXPECT_TRUE (host::pumpUntil ([&] { return savedSteps (savedRow (*plugin, "kick")).startsWith ("x"); }, std::chrono::seconds (30)))
+            << juce::JSON::toString (savedRow (*plugin, "kick"));
 
         ASSERT_TRUE (window.clickSequencerSwitch());
         EXPECT_TRUE (host::pumpUntil ([&] { return hasSize (*editor, editorWidth) && hasSize (window, editorWidth); }, std::chrono::seconds (30)))
             << editor->getWidth() << " x " << editor->getHeight();
+    }
+
+    editor.reset();
+    EXPECT_EQ (unexpectedDisplayErrorCount(), 0);
+}
+
+// The snare's row made two steps longer than the pattern with its length
+// box's right end, the second page shown by its button, a step clicked on
+// it, and the row chosen by its name and given values in the lane's RATCHET
+// (the column's top: 4) and CHANCE (its middle: about half) tabs.
+TEST (HostEditor, ARowLengthAPageAndTheLaneSetByClicksReachTheSavedState)
+{
+    const auto plugin = host::createPreparedInstance();
+    ASSERT_NE (plugin, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    {
+        const host::EditorWindow window (*editor);
+        ASSERT_TRUE (openPanel (window, *editor));
+        const auto snare = [&plugin] { return savedRow (*plugin, "snare"); };
+        const auto row = SequencerLayout::rowParts (panel.rowControls[Drum::snare]);
+        const auto lane = SequencerLayout::laneParts (panel.lane);
+        const auto laneColumn = SequencerLayout::column (lane.body, 1);
+
+        for (int click = 0; click < 2; ++click)
+            ASSERT_TRUE (clickCentre (window, row.lengthUp));
+        ASSERT_TRUE (host::pumpUntil ([&] { return static_cast<int> (snare()["length"]) == 18; }, std::chrono::seconds (30)))
+            << juce::JSON::toString (snare());
+
+        ASSERT_TRUE (clickCentre (window, panel.pageButtons[1]));
+        ASSERT_TRUE (clickCentre (window, SequencerLayout::cell (panel.grid, Drum::snare, 1)));
+        EXPECT_TRUE (host::pumpUntil ([&] { return savedSteps (snare()).substring (17, 18) == "x"; }, std::chrono::seconds (30)))
+            << juce::JSON::toString (snare());
+        EXPECT_FALSE (savedSteps (snare()).substring (0, 17).containsAnyOf ("xX")) << "only step 18 is on";
+
+        ASSERT_TRUE (clickCentre (window, row.name));
+        ASSERT_TRUE (clickCentre (window, lane.tabs[StepProperty::ratchet]));
+        ASSERT_TRUE (clickAt (window.nativeWindow(), laneColumn.getCentreX(), laneColumn.getY()));
+        EXPECT_TRUE (host::pumpUntil ([&] { return savedValue (snare(), "ratchet", 17, 1) == 4; }, std::chrono::seconds (30)))
+            << juce::JSON::toString (snare());
+
+        ASSERT_TRUE (clickCentre (window, lane.tabs[StepProperty::chance]));
+        ASSERT_TRUE (clickCentre (window, laneColumn));
+        EXPECT_TRUE (host::pumpUntil ([&] {
+                         const int chance = savedValue (snare(), "chance", 17, 100);
+                         return chance > 40 && chance < 60;
+                     }, std::chrono::seconds (30)))
+            << juce::JSON::toString (snare());
+
+        EXPECT_EQ (savedValue (snare(), "ratchet", 16, 1), 1) << "the lane set the clicked column's step alone";
+        EXPECT_TRUE (savedRow (*plugin, "kick").isString() || savedRow (*plugin, "kick")["length"].isVoid())
+            << "the kick's row still follows the pattern";
     }
 
     editor.reset();

@@ -47,9 +47,9 @@ kickButtonCentre=(64 117)   # the KICK button's centre in the editor
 jackPeriod=1024             # frames per JACK cycle
 # Centres of the kick row's steps 1, 5 and 9 and of the tempo's value box, in
 # the window's content.
-kickStepCentres=(797 913 1028)
-kickRowCentre=160
-tempoBoxCentre=(855 546)
+kickStepCentres=(869 966 1063)
+kickRowCentre=163
+tempoBoxCentre=(819 596)
 
 work=$(mktemp -d)
 appPid=""

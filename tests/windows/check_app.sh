@@ -20,7 +20,7 @@ editorWidth=700
 editorHeight=720
 contentWidth=$((editorWidth + 560))   # the sequencer panel, right of the editor
 kickButtonCentre=(64 117)   # the KICK button's centre in the editor
-kickStepCentre=(797 160)    # the centre of the kick row's first step
+kickStepCentre=(869 163)    # the centre of the kick row's first step
 
 work=$(mktemp -d)
 appPid=""

@@ -2,11 +2,13 @@
 // the output meter shows a level; with --sequencer, the plug-in window with
 // its sequencer panel open, and with --app, the app's window content (the
 // plug-in window and the sequencer panel beside it), both with a pattern file
-// loaded and the sequencer stopped on a step:
+// loaded and the sequencer stopped on a step; with --lane, the plug-ins'
+// sequencer panel alone, the same way, with the closed hat's row in the lane:
 //
 //     zabro-editor-snapshot docs/editor.png
 //     zabro-editor-snapshot --sequencer patterns/rock-beat.zabropat docs/editor-sequencer.png
 //     zabro-editor-snapshot --app patterns/rock-beat.zabropat docs/app.png
+//     zabro-editor-snapshot --lane patterns/rock-beat.zabropat docs/sequencer-lane.png
 //
 // --zoom PERCENT draws it at one of the zoom levels (100 when not given).
 
@@ -61,9 +63,9 @@ namespace
         return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
     }
 
-    int snapshot (juce::Component& component, const juce::File& output)
+    int snapshot (juce::Component& component, const juce::File& output, float scale = 1.0f)
     {
-        const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+        const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
         if (! writePng (image, output))
         {
             std::cerr << "error: cannot write " << output.getFullPathName() << "\n";
@@ -107,9 +109,9 @@ int main (int argc, char** argv)
     }
 
     const auto mode = arguments.size() == 3 ? arguments[0] : juce::String();
-    if (arguments.size() != 1 && mode != "--app" && mode != "--sequencer")
+    if (arguments.size() != 1 && mode != "--app" && mode != "--sequencer" && mode != "--lane")
     {
-        std::cerr << "usage: zabro-editor-snapshot [--zoom PERCENT] [--app|--sequencer PATTERNS.zabropat] OUTPUT.png\n";
+        std::cerr << "usage: zabro-editor-snapshot [--zoom PERCENT] [--app|--sequencer|--lane PATTERNS.zabropat] OUTPUT.png\n";
         return 2;
     }
 
@@ -142,17 +144,24 @@ int main (int argc, char** argv)
     machine.setPanelOpen (mode == "--sequencer");
     playIntoThePattern (processor, machine);
 
+    if (mode == "--lane")
+    {
+        SequencerPanel panel (machine, SequencerPanel::Options { true, {} });
+        panel.selectRow (Drum::closedHat);
+        return snapshot (panel, output, static_cast<float> (zoom) / 100.0f);
+    }
+
     if (mode == "--sequencer")
     {
         const auto editor = openEditor (processor, zoom);
-        editor->getSequencerPanel()->getGrid().showPlayingStep (machine.sequencer().playingStep());
+        editor->getSequencerPanel()->getGrid().showPlayingSixteenth (machine.playingSixteenth());
         return snapshot (*editor, output);
     }
 
     AppContent content (processor, processor.getModel(), {});
     content.getEditor().setZoom (zoom);
     content.getPanel().refresh();
-    content.getPanel().getGrid().showPlayingStep (machine.sequencer().playingStep());
+    content.getPanel().getGrid().showPlayingSixteenth (machine.playingSixteenth());
     content.getEditor().getOutputMeter().timerCallback();
     return snapshot (content, output);
 }
