@@ -253,18 +253,19 @@ TEST (PatternMidiFile, SwungNotesLieWithinHalfATickOfThePlayedOnes)
     EXPECT_EQ (n, played.size());
 }
 
-TEST (PatternFile, ShippedExamplesLoadAndOneIsStraight)
+TEST (PatternFile, ShippedExamplesLoadOneIsStraightAndOneNeedsVersion2)
 {
     const auto files = juce::File (ZABRO_PATTERNS_DIR).findChildFiles (juce::File::findFiles, false, juce::String ("*") + PatternFile::extension);
-    ASSERT_GE (files.size(), 3);
+    ASSERT_GE (files.size(), 4);
 
-    bool anyStraight = false;
+    bool anyStraight = false, anyVersion2 = false;
     for (const auto& file : files)
     {
         SCOPED_TRACE (file.getFileName());
         const auto result = PatternFile::read (file);
         ASSERT_TRUE (result.set.has_value()) << result.error;
         anyStraight = anyStraight || result.set->swing == 0.5;
+        anyVersion2 = anyVersion2 || PatternFile::toText (*result.set).contains ("\"version\": 2,");
 
         bool anyStep = false;
         for (const auto& row : result.set->patterns[0].steps)
@@ -273,6 +274,7 @@ TEST (PatternFile, ShippedExamplesLoadAndOneIsStraight)
         EXPECT_TRUE (anyStep) << "pattern A is empty";
     }
     EXPECT_TRUE (anyStraight);
+    EXPECT_TRUE (anyVersion2);
 }
 
 // A set that needs nothing of version 2 is written byte for byte as before
