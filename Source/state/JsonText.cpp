@@ -1,5 +1,6 @@
 #include "state/JsonText.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -157,6 +158,14 @@ namespace JsonText
         if (! (number >= low && number <= high))
             return std::nullopt;
         return number;
+    }
+
+    std::optional<int> wholeNumberIn (const juce::var& value, int low, int high)
+    {
+        const auto number = numberIn (value, low, high);
+        if (! number.has_value() || *number != std::floor (*number))
+            return std::nullopt;
+        return static_cast<int> (*number);
     }
 
     bool writeWhole (const juce::String& text, const juce::File& file)

@@ -39,6 +39,10 @@ namespace JsonText
     // A number within its range, refused (not clamped) outside it.
     std::optional<double> numberIn (const juce::var& value, double low, double high);
 
+    // A whole number within its range: a number with a fraction, text or
+    // any other value is refused.
+    std::optional<int> wholeNumberIn (const juce::var& value, int low, int high);
+
     // Writes through a temporary file, so an existing file is replaced whole
     // or left as it was; false when the file could not be written.
     bool writeWhole (const juce::String& text, const juce::File& file);

@@ -7,8 +7,9 @@
 
 namespace
 {
-    // The document, its parameters or patterns, the pattern list, a pattern.
-    constexpr int maximumNesting = 4;
+    // The document, its parameters or patterns, the pattern list, a pattern,
+    // a row object, a row's list.
+    constexpr int maximumNesting = 6;
     constexpr const char* kind = "kit";
 
     const juce::Identifier formatKey ("format"), versionKey ("version"), nameKey ("name"),
@@ -103,10 +104,10 @@ namespace
 
         if (object.hasProperty (patternKey))
         {
-            const auto pattern = JsonText::numberIn (object.getProperty (patternKey), 0, PatternBank::numPatterns - 1);
-            if (! pattern.has_value() || *pattern != std::floor (*pattern))
+            const auto pattern = JsonText::wholeNumberIn (object.getProperty (patternKey), 0, PatternBank::numPatterns - 1);
+            if (! pattern.has_value())
                 return "pattern must be a whole number from 0 to " + juce::String (PatternBank::numPatterns - 1);
-            kit.pattern = static_cast<int> (*pattern);
+            kit.pattern = *pattern;
         }
         return {};
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/Kit.h"
+#include "state/PatternFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,7 +16,8 @@
 //       ...                         drive 0 to 1, the volume in dB (-60 to 6)
 //       "volume": -6
 //     },
-//     "patterns": { ... },         optional: a pattern file's whole document
+//     "patterns": { ... },         optional: a pattern file's whole document,
+//                                   of either version
 //     "pattern": 0                 optional, with the patterns: the one
 //   }                               selected, 0 to 7 (A to H)
 //
@@ -29,7 +31,8 @@ namespace KitFile
     inline constexpr const char* extension = ".zabrokit";
     inline constexpr const char* formatName = "OSK ZABRO kit";
     inline constexpr int version = 1;
-    inline constexpr juce::int64 maximumBytes = 80 * 1024;
+    // A pattern file's room, and more for the parameters.
+    inline constexpr juce::int64 maximumBytes = PatternFile::maximumBytes + 16 * 1024;
     inline constexpr int maximumNameLength = 64;
 
     struct ReadResult

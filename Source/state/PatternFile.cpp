@@ -1,63 +1,81 @@
 #include "state/PatternFile.h"
 
 #include "state/JsonText.h"
+#include "state/PatternFileRow.h"
+
+#include <algorithm>
 
 namespace
 {
-    using Step = PatternBank::Step;
-
-    constexpr int maximumNesting = 3;   // the document, the pattern list, a pattern
+    // The document, the pattern list, a pattern, a row object, a row's list.
+    constexpr int maximumNesting = 5;
     const juce::Identifier formatKey ("format"), versionKey ("version"), tempoKey ("tempo"), swingKey ("swing"),
-        patternsKey ("patterns"), lengthKey ("length");
+        patternsKey ("patterns"), lengthKey ("length"), seedKey ("seed");
 
-    char stepCharacter (Step step)
+    constexpr int version1Length = PatternFileRow::version1Steps;
+
+    // Whether version 1 holds the pattern, so that readers of version 1 read
+    // it: a length of up to 16 steps that every row follows, no seed, and
+    // plain steps in the rows' first 16 alone.
+    bool fitsVersion1 (const PatternSet::Pattern& pattern)
     {
-        return step.velocity == 0 ? '.' : step.velocity == Step::accentVelocity ? 'X' : 'x';
+        for (int voice = 0; voice < Drum::numVoices; ++voice)
+            if (! PatternFileRow::fitsVersion1 (pattern.steps[static_cast<size_t> (voice)], pattern.rowLengths[static_cast<size_t> (voice)]))
+                return false;
+        return pattern.length <= version1Length && pattern.seed == 0;
     }
 
-    std::optional<Step> stepOf (juce::juce_wchar character)
+    int versionFor (const PatternSet& set)
     {
-        switch (character)
+        const bool fits = std::all_of (set.patterns.begin(), set.patterns.end(), [] (const PatternSet::Pattern& pattern) { return fitsVersion1 (pattern); });
+        return fits ? 1 : PatternFile::version;
+    }
+
+    juce::var patternJson (const PatternSet::Pattern& pattern, int fileVersion)
+    {
+        auto object = std::make_unique<juce::DynamicObject>();
+        object->setProperty (lengthKey, pattern.length);
+        if (pattern.seed != 0)
+            object->setProperty (seedKey, pattern.seed);
+        for (int voice = 0; voice < Drum::numVoices; ++voice)
         {
-            case '.': return Step::off();
-            case 'x': return Step::on();
-            case 'X': return Step::accent();
-            default:  return std::nullopt;
+            const auto& steps = pattern.steps[static_cast<size_t> (voice)];
+            object->setProperty (Drum::idStem[voice], fileVersion == 1 ? PatternFileRow::toVersion1 (steps)
+                                                                       : PatternFileRow::toVersion2 (steps, pattern.rowLengths[static_cast<size_t> (voice)], pattern.length));
         }
+        return juce::var (object.release());
     }
 
-    juce::String readPattern (const juce::var& value, char name, PatternSet::Pattern& pattern)
+    juce::String readPattern (const juce::var& value, char name, int fileVersion, PatternSet::Pattern& pattern)
     {
         const auto prefix = juce::String ("pattern ") + name + ": ";
         auto* object = value.getDynamicObject();
         if (object == nullptr)
             return prefix + "expected an object";
 
-        const auto& length = object->getProperty (lengthKey);
-        const auto number = JsonText::numberIn (length, 1, PatternBank::defaultLength);
-        if (! number.has_value() || *number != std::floor (*number))
-            return prefix + "length must be a whole number from 1 to " + juce::String (PatternBank::defaultLength);
-        pattern.length = static_cast<int> (*number);
+        const int longest = fileVersion == 1 ? version1Length : PatternBank::maxLength;
+        const auto length = JsonText::wholeNumberIn (object->getProperty (lengthKey), 1, longest);
+        if (! length.has_value())
+            return prefix + "length must be a whole number from 1 to " + juce::String (longest);
+        pattern.length = *length;
+
+        const bool hasSeed = fileVersion > 1 && object->hasProperty (seedKey);
+        const auto seed = hasSeed ? JsonText::wholeNumberIn (object->getProperty (seedKey), 0, PatternBank::maximumSeed) : std::optional<int> (0);
+        if (! seed.has_value())
+            return prefix + "seed must be a whole number from 0 to " + juce::String (PatternBank::maximumSeed);
+        pattern.seed = *seed;
 
         for (int voice = 0; voice < Drum::numVoices; ++voice)
         {
-            const auto rowError = prefix + Drum::idStem[voice] + " must be " + juce::String (PatternBank::defaultLength) + " steps of '.', 'x' or 'X'";
-            const auto& row = object->getProperty (Drum::idStem[voice]);
-            const auto text = row.toString();
-            if (! row.isString() || text.length() != PatternBank::defaultLength)
-                return rowError;
-
-            for (int index = 0; index < PatternBank::defaultLength; ++index)
-            {
-                const auto step = stepOf (text[index]);
-                if (! step.has_value())
-                    return rowError;
-                pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)] = *step;
-            }
+            const auto error = PatternFileRow::read (object->getProperty (Drum::idStem[voice]), fileVersion, Drum::idStem[voice],
+                                                     pattern.steps[static_cast<size_t> (voice)], pattern.rowLengths[static_cast<size_t> (voice)]);
+            if (error.isNotEmpty())
+                return prefix + error;
         }
 
+        const juce::StringArray voices (Drum::idStem, Drum::numVoices);
         for (const auto& property : object->getProperties())
-            if (property.name != lengthKey && ! juce::StringArray (Drum::idStem, Drum::numVoices).contains (property.name.toString()))
+            if (property.name != lengthKey && ! (hasSeed && property.name == seedKey) && ! voices.contains (property.name.toString()))
                 return prefix + "unknown entry " + JsonText::quoted (property.name.toString());
 
         return {};
@@ -69,11 +87,12 @@ namespace
         if (object == nullptr || object->getProperty (formatKey).toString() != PatternFile::formatName)
             return "not an OSK ZABRO pattern file";
 
-        const auto& fileVersion = object->getProperty (versionKey);
-        if (! fileVersion.isInt() || static_cast<int> (fileVersion) < 1)
+        const auto& versionValue = object->getProperty (versionKey);
+        if (! versionValue.isInt() || static_cast<int> (versionValue) < 1)
             return "the pattern file has no valid version";
-        if (static_cast<int> (fileVersion) > PatternFile::version)
-            return "the pattern file's version " + fileVersion.toString() + " is newer than this version of OSK ZABRO reads ("
+        const int fileVersion = versionValue;
+        if (fileVersion > PatternFile::version)
+            return "the pattern file's version " + juce::String (fileVersion) + " is newer than this version of OSK ZABRO reads ("
                    + juce::String (PatternFile::version) + ")";
 
         const auto tempo = JsonText::numberIn (object->getProperty (tempoKey), 30.0, 300.0);
@@ -91,7 +110,7 @@ namespace
 
         for (int p = 0; p < PatternBank::numPatterns; ++p)
         {
-            const auto error = readPattern (patterns->getReference (p), PatternBank::patternName (p), set.patterns[static_cast<size_t> (p)]);
+            const auto error = readPattern (patterns->getReference (p), PatternBank::patternName (p), fileVersion, set.patterns[static_cast<size_t> (p)]);
             if (error.isNotEmpty())
                 return error;
         }
@@ -104,24 +123,14 @@ namespace PatternFile
 {
     juce::var toJson (const PatternSet& set)
     {
+        const int fileVersion = versionFor (set);
         juce::Array<juce::var> patterns;
         for (const auto& pattern : set.patterns)
-        {
-            auto object = std::make_unique<juce::DynamicObject>();
-            object->setProperty (lengthKey, pattern.length);
-            for (int voice = 0; voice < Drum::numVoices; ++voice)
-            {
-                juce::String row;
-                for (int index = 0; index < PatternBank::defaultLength; ++index)
-                    row << stepCharacter (pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)]);
-                object->setProperty (Drum::idStem[voice], row);
-            }
-            patterns.add (juce::var (object.release()));
-        }
+            patterns.add (patternJson (pattern, fileVersion));
 
         auto document = std::make_unique<juce::DynamicObject>();
         document->setProperty (formatKey, formatName);
-        document->setProperty (versionKey, version);
+        document->setProperty (versionKey, fileVersion);
         document->setProperty (tempoKey, set.tempo);
         document->setProperty (swingKey, set.swing * 100.0);
         document->setProperty (patternsKey, patterns);

@@ -11,6 +11,9 @@ namespace
     const juce::Identifier patternProperty { "pattern" };
     const juce::Identifier playWithHostProperty { "playWithHost" };
     const juce::Identifier panelOpenProperty { "panelOpen" };
+    const juce::Identifier mutesProperty { "mutes" };
+    const juce::Identifier solosProperty { "solos" };
+    const juce::Identifier fillProperty { "fill" };
 
     // A whole number from minimum to maximum, as a number or as its text.
     std::optional<int> wholeNumber (const juce::var& value, int minimum, int maximum)
@@ -19,7 +22,8 @@ namespace
         if (value.isString())
         {
             const auto text = value.toString();
-            if (text.isEmpty() || text.length() > 2 || ! text.containsOnly ("0123456789"))
+            constexpr int digitsAnIntHolds = 9;
+            if (text.isEmpty() || text.length() > digitsAnIntHolds || ! text.containsOnly ("0123456789"))
                 return std::nullopt;
             number = text.getIntValue();
         }
@@ -36,6 +40,18 @@ namespace
             return std::nullopt;
         return static_cast<int> (number);
     }
+
+    // A property written only while it is set: 0 when it is absent.
+    std::optional<int> wholeNumberOr0 (const juce::ValueTree& child, const juce::Identifier& property, int maximum)
+    {
+        return child.hasProperty (property) ? wholeNumber (child[property], 0, maximum) : 0;
+    }
+
+    void setUnlessZero (juce::ValueTree& child, const juce::Identifier& property, int value)
+    {
+        if (value != 0)
+            child.setProperty (property, value, nullptr);
+    }
 }
 
 juce::ValueTree SequencerState::write (const DrumMachine& machine)
@@ -48,6 +64,9 @@ juce::ValueTree SequencerState::write (const DrumMachine& machine)
     child.setProperty (patternProperty, machine.sequencer().selectedPattern(), nullptr);
     child.setProperty (playWithHostProperty, machine.playsWithHost() ? 1 : 0, nullptr);
     child.setProperty (panelOpenProperty, machine.isPanelOpen() ? 1 : 0, nullptr);
+    setUnlessZero (child, mutesProperty, machine.live().mutes());
+    setUnlessZero (child, solosProperty, machine.live().solos());
+    setUnlessZero (child, fillProperty, machine.live().isFillLatched() ? 1 : 0);
     return child;
 }
 
@@ -64,8 +83,11 @@ bool SequencerState::restore (const juce::ValueTree& child, DrumMachine& machine
     const auto pattern = wholeNumber (child[patternProperty], 0, PatternBank::numPatterns - 1);
     const auto playWithHost = wholeNumber (child[playWithHostProperty], 0, 1);
     const auto panelOpen = wholeNumber (child[panelOpenProperty], 0, 1);
+    const auto mutes = wholeNumberOr0 (child, mutesProperty, LiveControls::allRows);
+    const auto solos = wholeNumberOr0 (child, solosProperty, LiveControls::allRows);
+    const auto fill = wholeNumberOr0 (child, fillProperty, 1);
 
-    if (! patterns.set || ! pattern || ! playWithHost || ! panelOpen)
+    if (! patterns.set || ! pattern || ! playWithHost || ! panelOpen || ! mutes || ! solos || ! fill)
     {
         machine.reset();
         return false;
@@ -76,5 +98,8 @@ bool SequencerState::restore (const juce::ValueTree& child, DrumMachine& machine
     machine.sequencer().selectPattern (*pattern);
     machine.setPlayWithHost (*playWithHost == 1);
     machine.setPanelOpen (*panelOpen == 1);
+    machine.live().setMutes (*mutes);
+    machine.live().setSolos (*solos);
+    machine.live().setFillLatched (*fill == 1);
     return true;
 }

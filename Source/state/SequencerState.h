@@ -12,6 +12,9 @@
 //   pattern        the selected pattern, 0 to 7
 //   playWithHost   0 or 1
 //   panelOpen      0 or 1
+//   mutes, solos   the rows muted and soloed, bit V for voice V (0 to 127),
+//                  written only while some row is
+//   fill           1 while the FILL latch is on, written only then
 //
 // Numbers may also be given as text (a tree read from XML has them so).
 namespace SequencerState

@@ -43,7 +43,10 @@ namespace
         return a.snapshot() == b.snapshot()
             && a.sequencer().selectedPattern() == b.sequencer().selectedPattern()
             && a.playsWithHost() == b.playsWithHost()
-            && a.isPanelOpen() == b.isPanelOpen();
+            && a.isPanelOpen() == b.isPanelOpen()
+            && a.live().mutes() == b.live().mutes()
+            && a.live().solos() == b.live().solos()
+            && a.live().isFillLatched() == b.live().isFillLatched();
     }
 
     juce::MemoryBlock savedState (ZabroProcessor& processor)
@@ -96,6 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     both.second.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     fuzzRequire (plainValues (both.second) == plainValues (processor), "the save restores the same values");
-    fuzzRequire (sameDrumMachine (both.second.getModel().drumMachine(), processor.getModel().drumMachine()), "the save restores the same patterns and settings");
+    fuzzRequire (sameDrumMachine (both.second.getModel().drumMachine(), processor.getModel().drumMachine()), "the save restores the same patterns, settings, mutes, solos and fill");
     return 0;
 }

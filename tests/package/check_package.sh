@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Unpacks the Debian package with dpkg-deb into a scratch folder and checks it
 # as a distribution and a host would see it: lintian's verdict, the control
-# fields, the layout, the example kits, the desktop entry, icons and AppStream
+# fields, the layout, the example patterns and kits, the desktop entry, icons and AppStream
 # metadata under one ID, the programs and their manual pages, and every
 # plug-in bundle loaded from the unpacked folder by a bare host.
 # Usage: check_package.sh <.deb (a glob matching one file)> <application ID> <zabro-bundle-probe>
@@ -63,10 +63,19 @@ for file in \
     "usr/share/metainfo/$app_id.metainfo.xml" \
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
     "usr/share/icons/hicolor/256x256/apps/$app_id.png" \
-    "usr/share/doc/osk-zabro/copyright" \
-    "usr/share/osk-zabro/patterns/rock-beat.zabropat"; do
+    "usr/share/doc/osk-zabro/copyright"; do
     [ -f "$root/$file" ] || fail "$file is missing"
 done
+# Every example pattern of the source tree, unchanged, and no other file,
+# where the app's Load starts.
+example_patterns="usr/share/osk-zabro/patterns"
+source_patterns=("$(dirname "$0")"/../../patterns/*.zabropat)
+[ ${#source_patterns[@]} -gt 0 ] || fail "the source tree has no example patterns"
+for pattern in "${source_patterns[@]}"; do
+    cmp -s "$pattern" "$root/$example_patterns/$(basename "$pattern")" || fail "$example_patterns/$(basename "$pattern") is missing or differs from patterns/"
+done
+packaged_patterns=$(find "$root/$example_patterns" -mindepth 1 2>/dev/null | wc -l)
+[ "$packaged_patterns" -eq ${#source_patterns[@]} ] || fail "$example_patterns holds $packaged_patterns entries, patterns/ ${#source_patterns[@]} patterns"
 # Every example kit of the source tree, unchanged, and no other file, where
 # the plug-ins and the app look for them (osk-zabro/example-kits of the XDG
 # data folders).

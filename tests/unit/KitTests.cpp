@@ -1,6 +1,7 @@
 #include "state/KitFile.h"
 #include "state/KitFolder.h"
 #include "state/KitLocations.h"
+#include "PatternExamples.h"
 #include "ProcessorTestSupport.h"
 #include "state/PatternFile.h"
 
@@ -36,6 +37,14 @@ namespace
         void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ("end " + juce::String (index)); }
     };
 
+    // Patterns of version 2 whose first kick step has the nudge given.
+    PatternSet withNudge (int nudge)
+    {
+        auto set = PatternExamples::everyFeature();
+        set.patterns[0].steps[Drum::kick][0].nudge = nudge;
+        return set;
+    }
+
     juce::ValueTree stateTree (ZabroProcessor& processor)
     {
         const auto bytes = savedState (processor);
@@ -70,6 +79,31 @@ TEST (KitFile, EveryParameterAndThePatternsSurviveTheTextAndTheFile)
     EXPECT_TRUE (text.contains ("\"kick_level\": 0.8,")) << text;
     EXPECT_TRUE (text.contains ("\"volume\": -6.0")) << text;
     EXPECT_TRUE (text.contains ("\"format\": \"OSK ZABRO kit\"") && text.contains ("\"version\": 1"));
+}
+
+// Patterns of version 2, the densest a file is written for among them, in
+// the kit's text and file.
+TEST (KitFile, Version2PatternsSurviveTheTextAndTheFile)
+{
+    const kits::ScopedKitFolders folders;
+    const auto file = folders.userKits().getChildFile ("Version 2.zabrokit");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+
+    for (const auto& patterns : { PatternExamples::everyFeature(), PatternExamples::densest() })
+    {
+        auto kit = kits::exampleKit ("Version 2");
+        kit.patterns = patterns;
+        const auto text = KitFile::toText (kit);
+        EXPECT_TRUE (text.contains ("\"version\": 2,"));
+        const auto fromText = KitFile::fromText (text);
+        ASSERT_TRUE (fromText.kit.has_value()) << fromText.error;
+        EXPECT_TRUE (*fromText.kit == kit);
+
+        ASSERT_TRUE (KitFile::write (kit, file));
+        const auto fromFile = KitFile::read (file);
+        ASSERT_TRUE (fromFile.kit.has_value()) << fromFile.error;
+        EXPECT_TRUE (*fromFile.kit == kit);
+    }
 }
 
 TEST (KitFile, BadKitsAreRefusedWithOneLineAndNothingIsClamped)
@@ -122,7 +156,9 @@ TEST (KitFile, BadKitsAreRefusedWithOneLineAndNothingIsClamped)
           "patterns: tempo must be a number from 30 to 300 (beats per minute)" },
         { "a pattern past H", changed ([] (auto& d) { d.setProperty ("pattern", 8); }), "pattern must be a whole number from 0 to 7" },
         { "a pattern without patterns", changed ([] (auto& d) { d.removeProperty ("patterns"); }), "a pattern is chosen, but the kit has no patterns" },
-        { "nesting deeper than a kit's", [] { return juce::String ("{\"format\": \"OSK ZABRO kit\", \"name\": [[[[[1]]]]]}"); }, "not an OSK ZABRO kit (nested too deeply)" },
+        { "nesting deeper than a kit's", [] { return juce::String ("{\"format\": \"OSK ZABRO kit\", \"name\": [[[[[[1]]]]]]}"); }, "not an OSK ZABRO kit (nested too deeply)" },
+        { "patterns with a value out of its range", changed ([] (auto& d) { d.setProperty ("patterns", PatternFile::toJson (withNudge (13))); }),
+          "patterns: pattern A: kick: nudge of step 1 must be a whole number from -12 to 12" },
     };
 
     for (const auto& testCase : cases)
@@ -144,8 +180,8 @@ TEST (KitFile, OversizedUnreadableAndMissingFilesAreRefused)
     ASSERT_TRUE (folder.createDirectory());
 
     const auto large = folder.getChildFile ("large.zabrokit");
-    large.replaceWithText (KitFile::toText (kits::exampleKit()) + juce::String::repeatedString (" ", 90 * 1024));
-    EXPECT_EQ (KitFile::read (large).error, "the file is larger than a kit can be (80 KiB)");
+    large.replaceWithText (KitFile::toText (kits::exampleKit()) + juce::String::repeatedString (" ", 272 * 1024));
+    EXPECT_EQ (KitFile::read (large).error, "the file is larger than a kit can be (272 KiB)");
 
     const auto binary = folder.getChildFile ("binary.zabrokit");
     const char bytes[] { '{', '"', '\xff', '\xfe', '"', '}' };

@@ -1,3 +1,4 @@
+#include "PatternExamples.h"
 #include "ProcessorTestSupport.h"
 #include "state/PatternFile.h"
 #include "state/SequencerState.h"
@@ -46,6 +47,12 @@ namespace
         return child;
     }
 
+    juce::ValueTree with (juce::ValueTree child, const char* name, const juce::var& value)
+    {
+        child.setProperty (name, value, nullptr);
+        return child;
+    }
+
     juce::String examplePatterns()
     {
         PatternSet set;
@@ -88,16 +95,60 @@ TEST (SequencerState, PatternsAndSettingsComeBackWithTheState)
     EXPECT_EQ (savedTree (after).getNumChildren(), 24);
 }
 
+// Patterns of version 2 in the child's text, the mutes, solos and the FILL
+// latch beside them, each written only while it is set.
+TEST (SequencerState, Version2PatternsMutesSolosAndFillComeBackWithTheState)
+{
+    ZabroProcessor before;
+    auto& edited = before.getModel().drumMachine();
+    edited.load (PatternExamples::everyFeature());
+    auto child = savedTree (before).getChildWithName (SequencerState::type);
+    ASSERT_TRUE (child.isValid());
+    EXPECT_TRUE (child["patterns"].toString().contains ("\"version\": 2,"));
+    for (const auto* name : { "mutes", "solos", "fill" })
+        EXPECT_FALSE (child.hasProperty (name)) << name;
+
+    edited.live().setMutes (0b1000001);
+    edited.live().setSolos (0b0000100);
+    edited.live().setFillLatched (true);
+    child = savedTree (before).getChildWithName (SequencerState::type);
+    EXPECT_EQ (static_cast<int> (child["mutes"]), 0b1000001);
+    EXPECT_EQ (static_cast<int> (child["solos"]), 0b0000100);
+    EXPECT_EQ (static_cast<int> (child["fill"]), 1);
+
+    ZabroProcessor after;
+    restoreState (after, savedState (before));
+    const auto& machine = after.getModel().drumMachine();
+    EXPECT_TRUE (machine.snapshot() == edited.snapshot());
+    EXPECT_EQ (machine.live().mutes(), 0b1000001);
+    EXPECT_EQ (machine.live().solos(), 0b0000100);
+    EXPECT_TRUE (machine.live().isFillLatched());
+}
+
+// A mute alone is worth saving: the child is written for it.
+TEST (SequencerState, AMuteAloneIsSaved)
+{
+    ZabroProcessor before;
+    before.getModel().drumMachine().live().setMuted (Drum::rim, true);
+    ZabroProcessor after;
+    restoreState (after, savedState (before));
+    EXPECT_EQ (after.getModel().drumMachine().live().mutes(), 1 << Drum::rim);
+}
+
 // A tree read from XML holds its numbers as text.
 TEST (SequencerState, ValuesGivenAsTextReadTheSame)
 {
     ZabroProcessor processor;
-    restoreState (processor, stateWith (sequencerChild (examplePatterns(), "3", "1", "0")));
+    const auto child = with (with (with (sequencerChild (examplePatterns(), "3", "1", "0"), "mutes", "127"), "solos", "64"), "fill", "1");
+    restoreState (processor, stateWith (child));
     const auto& machine = processor.getModel().drumMachine();
     EXPECT_EQ (machine.sequencer().selectedPattern(), 3);
     EXPECT_TRUE (machine.playsWithHost());
     EXPECT_FALSE (machine.isPanelOpen());
     EXPECT_EQ (machine.patterns().step (3, Drum::kick, 0), Step::on());
+    EXPECT_EQ (machine.live().mutes(), 127);
+    EXPECT_EQ (machine.live().solos(), 64);
+    EXPECT_TRUE (machine.live().isFillLatched());
 }
 
 TEST (SequencerState, AStateWithoutTheChildClearsThePatternsAndTurnsTheSequencerOff)
@@ -119,6 +170,8 @@ TEST (SequencerState, ADamagedChildIsIgnoredWhole)
 {
     const juce::var none;
     const auto good = examplePatterns();
+    const auto badVersion2 = PatternFile::toText (PatternExamples::everyFeature()).replace ("\"ratchet\": [1, 1, 1, 1, 2", "\"ratchet\": [1, 1, 1, 1, 5");
+    ASSERT_NE (badVersion2, PatternFile::toText (PatternExamples::everyFeature()));
     const std::pair<const char*, juce::ValueTree> damaged[] {
         { "unreadable patterns", sequencerChild (good.dropLastCharacters (30), 1, 1, 1) },
         { "patterns not text", sequencerChild (42, 1, 1, 1) },
@@ -132,6 +185,14 @@ TEST (SequencerState, ADamagedChildIsIgnoredWhole)
         { "playWithHost NaN", sequencerChild (good, 1, std::numeric_limits<double>::quiet_NaN(), 1) },
         { "panelOpen as text -1", sequencerChild (good, 1, 1, "-1") },
         { "panelOpen missing", sequencerChild (good, 1, 1, none) },
+        { "version 2 patterns with a value out of its range", sequencerChild (badVersion2, 1, 1, 1) },
+        { "mutes 128", with (sequencerChild (good, 1, 1, 1), "mutes", 128) },
+        { "mutes -1", with (sequencerChild (good, 1, 1, 1), "mutes", -1) },
+        { "mutes as text with more", with (sequencerChild (good, 1, 1, 1), "mutes", "12x") },
+        { "solos 1.5", with (sequencerChild (good, 1, 1, 1), "solos", 1.5) },
+        { "solos as text 1000", with (sequencerChild (good, 1, 1, 1), "solos", "1000") },
+        { "fill 2", with (sequencerChild (good, 1, 1, 1), "fill", 2) },
+        { "fill empty", with (sequencerChild (good, 1, 1, 1), "fill", "") },
     };
 
     for (const auto& [name, child] : damaged)
@@ -139,6 +200,7 @@ TEST (SequencerState, ADamagedChildIsIgnoredWhole)
         SCOPED_TRACE (name);
         ZabroProcessor processor;
         editTheDrumMachine (processor.getModel().drumMachine());
+        processor.getModel().drumMachine().live().setSolos (1);
         restoreState (processor, stateWith (child));
         EXPECT_FLOAT_EQ (plainValue (processor, "kick_level"), 0.25f);
         EXPECT_TRUE (processor.getModel().drumMachine().isFresh());

@@ -31,8 +31,10 @@ vst3Folder="Program Files/Common Files/VST3"
 kitFolder="ProgramData/OSK Audio/OSK ZABRO/Example Kits"
 shopt -s nullglob
 kits=("$source_tree"/kits/*.zabrokit)
+patterns=("$source_tree"/patterns/*.zabropat)
 shopt -u nullglob
 [ ${#kits[@]} -gt 0 ] || fail "the source tree has no example kits"
+[ ${#patterns[@]} -gt 0 ] || fail "the source tree has no example patterns"
 installedFiles=(
     "$programFolder/OSK ZABRO.exe"
     "$programFolder/zabro-render.exe"
@@ -40,13 +42,15 @@ installedFiles=(
     "$programFolder/LICENSE.txt"
     "$programFolder/README.txt"
     "$programFolder/Uninstall.exe"
-    "$programFolder/patterns/rock-beat.zabropat"
     "$vst3Folder/OSK ZABRO.vst3/Contents/x86_64-win/OSK ZABRO.vst3"
     "$vst3Folder/OSK ZABRO Multi.vst3/Contents/x86_64-win/OSK ZABRO Multi.vst3"
     "ProgramData/Microsoft/Windows/Start Menu/Programs/OSK ZABRO.lnk"
 )
 for kit in "${kits[@]}"; do
     installedFiles+=("$kitFolder/$(basename "$kit")")
+done
+for pattern in "${patterns[@]}"; do
+    installedFiles+=("$programFolder/patterns/$(basename "$pattern")")
 done
 uninstallKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OSK ZABRO'
 
@@ -110,11 +114,14 @@ echo "uninstalled: no file and no registry entry left; the user's kits stayed"
 
 # The zip: the same program files and bundles, the licence and the README.
 listing=$(unzip -Z1 "$zip")
-kitEntries=()
+exampleEntries=()
 for kit in "${kits[@]}"; do
-    kitEntries+=("kits/$(basename "$kit")")
+    exampleEntries+=("kits/$(basename "$kit")")
 done
-for file in "OSK ZABRO.exe" zabro-render.exe LICENSE.txt README.txt patterns/rock-beat.zabropat "${kitEntries[@]}" \
+for pattern in "${patterns[@]}"; do
+    exampleEntries+=("patterns/$(basename "$pattern")")
+done
+for file in "OSK ZABRO.exe" zabro-render.exe LICENSE.txt README.txt "${exampleEntries[@]}" \
             "VST3/OSK ZABRO.vst3/Contents/x86_64-win/OSK ZABRO.vst3" \
             "VST3/OSK ZABRO Multi.vst3/Contents/x86_64-win/OSK ZABRO Multi.vst3"; do
     grep -qxF "$file" <<<"$listing" || fail "the zip lacks $file"
