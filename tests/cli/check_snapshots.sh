@@ -23,7 +23,7 @@ cases=(
     "editor.png|"
     "editor-sequencer.png|--sequencer $source/patterns/rock-beat.zabropat"
     "app.png|--app $source/patterns/rock-beat.zabropat"
-    "sequencer-lane.png|--lane $source/patterns/rock-beat.zabropat"
+    "sequencer-lane.png|--lane $source/patterns/laid-back-groove.zabropat"
     "editor.png|--zoom 100"
 )
 for row in "${cases[@]}"; do

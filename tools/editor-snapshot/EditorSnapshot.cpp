@@ -8,7 +8,7 @@
 //     zabro-editor-snapshot docs/editor.png
 //     zabro-editor-snapshot --sequencer patterns/rock-beat.zabropat docs/editor-sequencer.png
 //     zabro-editor-snapshot --app patterns/rock-beat.zabropat docs/app.png
-//     zabro-editor-snapshot --lane patterns/rock-beat.zabropat docs/sequencer-lane.png
+//     zabro-editor-snapshot --lane patterns/laid-back-groove.zabropat docs/sequencer-lane.png
 //
 // --zoom PERCENT draws it at one of the zoom levels (100 when not given).
 
