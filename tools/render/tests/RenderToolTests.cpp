@@ -548,7 +548,7 @@ TEST_F (RenderTool, HelpDocumentsEveryOption)
 
     for (const auto* option : { "--output", "--rate", "--block", "--channels", "--preset", "--set",
                                 "--length", "--format", "--png", "--no-preroll", "--stems", "--version",
-                                "--pattern-file", "--pattern", "--repeats", "--export-midi", "--kit", "closed-hat.wav", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
+                                "--pattern-file", "--pattern", "--repeats", "--fill", "--export-midi", "--kit", "closed-hat.wav", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
         EXPECT_TRUE (result.output.contains (option)) << option;
 }
 
@@ -575,6 +575,50 @@ TEST_F (RenderTool, PatternRendersAsItsExportedMidiFile)
     ASSERT_GT (fromPattern.samples.getNumSamples(), 44100 * 3);
     EXPECT_GT (peak (fromPattern.samples, 0, fromPattern.samples.getNumSamples()), 0.1f);
     EXPECT_EQ (largestDifference (fromPattern.samples, fromMidi.samples), 0.0f);
+}
+
+// Steps of every kind (velocities, ratchets, nudges, chance, A:B, FILL and
+// !FILL, a row of its own length) render as their exported MIDI file with
+// fill off, and --fill plays the FILL steps in place of the !FILL ones.
+TEST_F (RenderTool, StepsOfEveryKindRenderAsTheirExportAndFillChangesThem)
+{
+    PatternSet set;
+    set.tempo = 125.0;
+    auto& pattern = set.patterns[0];
+    pattern.length = 16;
+    pattern.seed = 31;
+    pattern.rowLengths[Drum::rim] = 5;
+    for (int index = 0; index < PatternBank::maxLength; ++index)
+        for (int voice = 0; voice < Drum::numVoices; ++voice)
+        {
+            if ((index + voice) % 3 != 0)
+                continue;
+            auto step = PatternBank::Step::withVelocity (30 + (index * 17 + voice * 5) % 98);
+            step.ratchet = 1 + (index + voice) % 4;
+            step.nudge = (index * 7 + voice) % 25 - 12;
+            step.chance = index % 5 == 1 ? 50 : 100;
+            step.condition = index % 4 == 1 ? StepCondition::cycle (2, 3)
+                           : index % 4 == 2 ? StepCondition::fill()
+                           : index % 4 == 3 ? StepCondition::withoutFill() : StepCondition::always();
+            pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)] = step;
+        }
+    ASSERT_TRUE (PatternFile::write (set, file ("deep.zabropat")));
+
+    const juce::StringArray common { "--pattern-file", "deep.zabropat", "--repeats", "4", "--rate", "44100" };
+    auto withFill = common;
+    withFill.add ("--fill");
+    auto exporting = common;
+    exporting.addArray ({ "--export-midi", "deep.mid" });
+
+    const auto played = render (common);
+    const auto filled = render (withFill);
+    const auto exported = runRender (directory, exporting);
+    ASSERT_EQ (exported.exitCode, 0) << exported.output;
+    const auto fromMidi = render ({ "deep.mid", "--rate", "44100" });
+
+    EXPECT_GT (peak (played.samples, 0, played.samples.getNumSamples()), 0.1f);
+    EXPECT_EQ (largestDifference (played.samples, fromMidi.samples), 0.0f);
+    EXPECT_GT (largestDifference (played.samples, filled.samples), 0.01f);
 }
 
 // A kit sets every parameter as --set would: the same values given with --set
