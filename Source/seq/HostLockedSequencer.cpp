@@ -154,10 +154,11 @@ void HostLockedSequencer::playHits (const Block& block, double swing, const Fill
             // Only the hits that can round into the block: a sample's margin
             // either way keeps the rounding of each hit out of the choice.
             const double place = placeOf (sixteenth);
-            const auto hitsInBlock = [&] (double firstOffset, double spacing, int ratchet)
+            const auto hitsInBlock = [&] (double firstOffset, int ratchet)
             {
-                const double from = (reachFrom - place - firstOffset) / spacing;
-                const double to = (reachTo - place - firstOffset) / spacing;
+                const double hitsPerQuarter = ratchet / StepHits::quartersPerSixteenth;
+                const double from = (reachFrom - place - firstOffset) * hitsPerQuarter;
+                const double to = (reachTo - place - firstOffset) * hitsPerQuarter;
                 const int first = from <= 0.0 ? 0 : from >= ratchet ? ratchet : static_cast<int> (from) + 1;
                 const int last = to < 0.0 ? -1 : to >= ratchet - 1 ? ratchet - 1 : static_cast<int> (to);
                 return std::pair { first, last };

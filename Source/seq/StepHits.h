@@ -51,7 +51,7 @@ namespace StepHits
     // Calls play (const StepHit&) for each hit of step `index` of the voice's
     // row of the pattern in the row's cycle `cycle`, in the order of its
     // ratchet hits: those from the first to the last of the pair
-    // `hitsThatMatter (offset of hit 0, offset between hits, ratchet)` gives.
+    // `hitsThatMatter (offset of hit 0, ratchet)` gives.
     template <typename HitsThatMatter, typename Play>
     void forStep (const PatternBank& bank, int pattern, int voice, int index, std::int64_t cycle, double swing,
                   HitsThatMatter&& hitsThatMatter, Play&& play) noexcept
@@ -61,7 +61,7 @@ namespace StepHits
             return;
 
         const double place = Swing::delay (index, swing, quartersPerSixteenth) + step.nudge * quartersPerNudge;
-        const auto [first, last] = hitsThatMatter (place, quartersPerSixteenth / step.ratchet, step.ratchet);
+        const auto [first, last] = hitsThatMatter (place, step.ratchet);
         if (first > last || (step.chance < Step::maximumChance && ! chanceLets (step.chance, bank.seed (pattern), pattern, voice, index, cycle)))
             return;
 
@@ -75,6 +75,6 @@ namespace StepHits
     {
         const int length = bank.playedLength (pattern, voice);
         forStep (bank, pattern, voice, static_cast<int> (sixteenth % length), sixteenth / length, swing,
-                 [] (double, double, int ratchet) { return std::pair { 0, ratchet - 1 }; }, play);
+                 [] (double, int ratchet) { return std::pair { 0, ratchet - 1 }; }, play);
     }
 }
