@@ -91,7 +91,7 @@ void ZabroEditor::showSequencerPanel (bool shouldShow)
 
     if (shouldShow && panel == nullptr)
     {
-        panel = std::make_unique<SequencerPanel> (machine, SequencerPanel::Options { true, {} });
+        panel = std::make_unique<SequencerPanel> (machine, SequencerPanel::Options { true, {}, &model.editHistory() });
         panel->onChange = [this] { model.drumMachineChanged(); };
         panel->setBounds (width, 0, SequencerPanel::width, height);
         backdrop.addAndMakeVisible (*panel);
@@ -102,6 +102,11 @@ void ZabroEditor::showSequencerPanel (bool shouldShow)
     }
 
     applyZoom();
+}
+
+bool ZabroEditor::keyPressed (const juce::KeyPress& key)
+{
+    return panel != nullptr && panel->perform (UndoKeys::of (key));
 }
 
 void ZabroEditor::addVoiceRow (int voice)

@@ -175,6 +175,7 @@ void ZabroProcessor::setStateInformation (const void* data, int sizeInBytes)
     StateGuard::completeWithCurrentValues (tree, apvts);
     apvts.replaceState (tree);
     model.restoreKitName (kitName);
+    model.editHistory().stateReplaced();
 }
 
 bool ZabroProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -3,8 +3,10 @@
 AppContent::AppContent (juce::AudioProcessor& owner, InstrumentModel& model, const juce::File& examplePatterns)
     : processor (owner),
       editor (dynamic_cast<ZabroEditor*> (owner.createEditorIfNeeded())),
-      panel (model.drumMachine(), SequencerPanel::Options { false, examplePatterns })
+      panel (model.drumMachine(), SequencerPanel::Options { false, examplePatterns, &model.editHistory() })
 {
+    // The app has no host whose undo the knobs would go to.
+    model.editHistory().followParameterGestures();
     addAndMakeVisible (*editor);
     addAndMakeVisible (panel);
     editor->onZoomChanged = [this] { applyZoom(); };

@@ -88,7 +88,8 @@ void AppWindow::closeButtonPressed()
     juce::JUCEApplicationBase::quit();
 }
 
-// The space bar plays and stops, unless a control that types takes it.
+// The space bar plays and stops, unless a control that types takes it; the
+// keys of undo and redo step through the edits.
 bool AppWindow::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::spaceKey && content != nullptr)
@@ -96,6 +97,8 @@ bool AppWindow::keyPressed (const juce::KeyPress& key)
         content->getPanel().togglePlaying();
         return true;
     }
+    if (content != nullptr && content->getPanel().perform (UndoKeys::of (key)))
+        return true;
     return juce::DocumentWindow::keyPressed (key);
 }
 

@@ -10,6 +10,7 @@ InstrumentModel::InstrumentModel (juce::AudioProcessorValueTreeState& parameters
       engine (engineToUse),
       onStateChanged (std::move (stateChanged))
 {
+    history.onRestored = [this] { drumMachineChanged(); };
 }
 
 void InstrumentModel::selectProgram (int index)
@@ -72,22 +73,26 @@ LoadedKit::Values InstrumentModel::valuesAsHeld (const LoadedKit::Values& values
 
 void InstrumentModel::loadKit (const Kit& kit, bool withPatterns)
 {
-    const auto all = kitParameters();
-    for (auto* parameter : all)
-        parameter->beginChangeGesture();
-    for (size_t index = 0; index < all.size(); ++index)
-        all[index]->setValueNotifyingHost (all[index]->convertTo0to1 (kit.values[index]));
-    for (auto* parameter : all)
-        parameter->endChangeGesture();
+    history.recordWithParameters ([&]
+    {
+        const auto all = kitParameters();
+        for (auto* parameter : all)
+            parameter->beginChangeGesture();
+        for (size_t index = 0; index < all.size(); ++index)
+            all[index]->setValueNotifyingHost (all[index]->convertTo0to1 (kit.values[index]));
+        for (auto* parameter : all)
+            parameter->endChangeGesture();
+
+        if (withPatterns && kit.patterns.has_value())
+        {
+            machine.load (*kit.patterns);
+            machine.sequencer().selectPattern (kit.pattern);
+        }
+    });
 
     loadedKit.set (kit.name, plainValues());
-
     if (withPatterns && kit.patterns.has_value())
-    {
-        machine.load (*kit.patterns);
-        machine.sequencer().selectPattern (kit.pattern);
         drumMachineChanged();
-    }
 }
 
 Kit InstrumentModel::captureKit (const juce::String& name, bool withPatterns) const

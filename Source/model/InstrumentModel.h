@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DrumEngine.h"
+#include "model/EditHistory.h"
 #include "seq/DrumMachine.h"
 #include "state/Kit.h"
 #include "state/LoadedKit.h"
@@ -32,6 +33,9 @@ public:
     // Message thread: the drum machine has changed.
     void drumMachineChanged() { onStateChanged(); }
 
+    // Undo and redo of the panel's edits and of kit loads.
+    EditHistory& editHistory() noexcept { return history; }
+
     // Message thread: asks the engine to sound a voice at velocity 100 from the
     // start of its next block. Requests made before that block merge into one.
     void requestAudition (int voice) noexcept { engine.requestAudition (voice); }
@@ -46,7 +50,7 @@ public:
     void selectProgram (int index);
 
     // Kits, on the message thread. Loading sets every parameter to the kit's
-    // value as one change the host can undo: a change gesture opens on every
+    // value as one change the host can undo, and one step of the edit history: a change gesture opens on every
     // parameter before the first value is set and closes after the last. The
     // kit's patterns replace the drum machine's when asked for and the kit
     // carries them. The kit's name is kept with the state until a program
@@ -77,5 +81,6 @@ private:
     std::array<std::atomic<float>, 3> meter {};
     std::atomic<int> program { 0 };
     DrumMachine machine;
+    EditHistory history { parameters, machine };
     LoadedKit loadedKit;
 };

@@ -21,6 +21,8 @@ namespace
     constexpr int knobRowWidth = 350;
     constexpr int transportWidth = 160;
     constexpr int playWidth = 96;
+    constexpr int historyButtonWidth = 64;
+    constexpr int clearWidth = 70, copyWidth = 80;
 
     // The row's controls, from the left: name, length, mute, solo.
     constexpr int nameWidth = 42, lengthWidth = 46, switchWidth = 17;
@@ -35,7 +37,14 @@ SequencerLayout SequencerLayout::compute (juce::Rectangle<int> panelBounds)
 {
     SequencerLayout layout;
     layout.header = strip (panelBounds, headerTop, 60);
+    auto history = layout.header.withHeight (24).withTrimmedLeft (layout.header.getWidth() - 2 * historyButtonWidth - buttonGap);
+    layout.undoButton = history.removeFromLeft (historyButtonWidth);
+    layout.redoButton = history.withTrimmedLeft (buttonGap);
     layout.patternRow = strip (panelBounds, patternRowTop, 28);
+    auto patternEnd = layout.patternRow;
+    layout.copyButton = patternEnd.removeFromRight (copyWidth);
+    patternEnd.removeFromRight (buttonGap);
+    layout.clearButton = patternEnd.removeFromRight (clearWidth);
     layout.pageRow = strip (panelBounds, pageRowTop, 20).withTrimmedLeft (rowControlsWidth + controlsGap);
 
     const auto rows = strip (panelBounds, gridTop, Drum::numVoices * rowHeight);

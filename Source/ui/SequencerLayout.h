@@ -37,7 +37,7 @@ struct SequencerLayout
         juce::Rectangle<int> readout, body;
     };
 
-    juce::Rectangle<int> header, patternRow, stepsBackdrop, pageRow, grid, lane;
+    juce::Rectangle<int> header, undoButton, redoButton, patternRow, clearButton, copyButton, stepsBackdrop, pageRow, grid, lane;
     juce::Rectangle<int> knobRow, playButton, fillButton, transportSwitch, clockReading, fileRow, status;
     std::array<juce::Rectangle<int>, numPages> pageButtons;
     std::array<juce::Rectangle<int>, Drum::numVoices> rowControls;

@@ -130,8 +130,12 @@ void SequencerPanel::setUpButtons()
 
     // The space bar plays and stops wherever the keyboard focus is, so no
     // button takes it.
+    undoButton.onClick = [this] { perform (UndoKeys::Action::undo); };
+    redoButton.onClick = [this] { perform (UndoKeys::Action::redo); };
+
     auto& transportSwitch = options.withHost ? playWithHostButton : syncButton;
-    for (auto* button : { &playButton, &clearButton, &copyButton, &transportSwitch, &saveButton, &loadButton, &exportButton })
+    for (auto* button : { &playButton, &clearButton, &copyButton, &transportSwitch, &saveButton, &loadButton, &exportButton,
+                          &undoButton, &redoButton })
     {
         button->setWantsKeyboardFocus (false);
         addAndMakeVisible (*button);
@@ -312,8 +316,30 @@ void SequencerPanel::stepsChanged()
 
 void SequencerPanel::changed()
 {
+    if (options.history != nullptr)
+        options.history->recordEdit();
+    showHistory();
     if (onChange)
         onChange();
+}
+
+void SequencerPanel::showHistory()
+{
+    undoButton.setEnabled (options.history != nullptr && options.history->canUndo());
+    redoButton.setEnabled (options.history != nullptr && options.history->canRedo());
+}
+
+bool SequencerPanel::perform (UndoKeys::Action action)
+{
+    auto* history = options.history;
+    if (history == nullptr || action == UndoKeys::Action::none)
+        return false;
+    if (! (action == UndoKeys::Action::undo ? history->undo() : history->redo()))
+        return false;
+
+    refresh();
+    changed();
+    return true;
 }
 
 // Each row lights its own step of the 16th playing. With rows of different
@@ -353,6 +379,8 @@ void SequencerPanel::timerCallback()
     playButton.setButtonText (previewing ? "STOP" : "PLAY");
     playButton.setEnabled (! sequencer.followsClock());
     playWithHostButton.setToggleState (machine.playsWithHost(), juce::dontSendNotification);
+
+    showHistory();
 
     const bool latched = machine.live().isFillLatched();
     fillButton.setToggleState (latched, juce::dontSendNotification);
@@ -538,9 +566,8 @@ void SequencerPanel::resized()
         button.setBounds (patterns.removeFromLeft (40));
         patterns.removeFromLeft (buttonGap);
     }
-    copyButton.setBounds (patterns.removeFromRight (80));
-    patterns.removeFromRight (buttonGap);
-    clearButton.setBounds (patterns.removeFromRight (70));
+    copyButton.setBounds (layout.copyButton);
+    clearButton.setBounds (layout.clearButton);
 
     for (int each = 0; each < SequencerLayout::numPages; ++each)
         getPageButton (each).setBounds (layout.pageButtons[static_cast<size_t> (each)]);
@@ -559,6 +586,8 @@ void SequencerPanel::resized()
 
     playButton.setBounds (layout.playButton);
     fillButton.setBounds (layout.fillButton);
+    undoButton.setBounds (layout.undoButton);
+    redoButton.setBounds (layout.redoButton);
     (options.withHost ? playWithHostButton : syncButton).setBounds (layout.transportSwitch);
     clockReading.setBounds (layout.clockReading);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/EditHistory.h"
 #include "seq/DrumMachine.h"
 #include "ui/LabeledKnob.h"
 #include "ui/OskLookAndFeel.h"
@@ -7,6 +8,7 @@
 #include "ui/RowControls.h"
 #include "ui/SequencerLayout.h"
 #include "ui/StepGrid.h"
+#include "ui/UndoKeys.h"
 #include "ui/StepLane.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,6 +37,7 @@ public:
     {
         bool withHost = false;          // the plug-ins' panel
         juce::File examplePatterns;     // where Load starts
+        EditHistory* history = nullptr; // what UNDO and REDO step through; none: they stay off
     };
 
     SequencerPanel (DrumMachine& machine, const Options& options);
@@ -63,6 +66,12 @@ public:
     RowControls& getRowControls (int voice) { return *rowControls[voice]; }
     juce::TextButton& getPageButton (int page) { return pageButtons[static_cast<size_t> (page)]; }
     juce::TextButton& getFillButton() noexcept { return fillButton; }
+    juce::TextButton& getUndoButton() noexcept { return undoButton; }
+    juce::TextButton& getRedoButton() noexcept { return redoButton; }
+
+    // Undoes or redoes the last edit, as UNDO and REDO do; false when there
+    // was none to undo or redo.
+    bool perform (UndoKeys::Action action);
     juce::TextButton& getNewDiceButton() noexcept { return newDiceButton; }
     osk::ui::LabeledKnob& getLengthKnob() noexcept { return lengthKnob; }
     juce::TextButton& getPatternButton (int pattern) { return patternButtons[static_cast<size_t> (pattern)]; }
@@ -97,6 +106,7 @@ private:
     void rollNewSeed();
     void stepsChanged();
     void changed();
+    void showHistory();
     void showStatus (const juce::String& message, bool isProblem);
     void chooseCopyTarget();
     void chooseFile (const juce::String& title, bool forSaving, const juce::String& pattern, std::function<void (const juce::File&)> use);
@@ -117,6 +127,7 @@ private:
     osk::ui::LabeledKnob lengthKnob { "LENGTH" }, tempoKnob { "TEMPO" }, swingKnob { "SWING" }, repeatsKnob { "REPEATS" };
     juce::TextButton playButton { "PLAY" }, fillButton { "FILL" }, clearButton { "CLEAR" }, copyButton { "COPY TO" };
     juce::TextButton newDiceButton { "NEW DICE" };
+    juce::TextButton undoButton { "UNDO" }, redoButton { "REDO" };
     juce::Label seedReading;
     juce::TextButton syncButton { "MIDI SYNC" }, playWithHostButton { "PLAY WITH HOST" };
     juce::TextButton saveButton { "SAVE" }, loadButton { "LOAD" }, exportButton { "EXPORT MIDI" };

@@ -2,6 +2,7 @@
 #include "HostPlatform.h"
 #include "HostedPlugin.h"
 #include "ui/EditorLayout.h"
+#include "ui/SequencerLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,39 @@ TEST_P (KitHost, KitLoadedWithTheEditorSoundsAsTheSameValuesSetByHand)
     const auto fromHand = host::play (*byHand, host::grooveLength, host::groove);
     EXPECT_GT (fromKit.getMagnitude (0, 0, fromKit.getNumSamples()), 0.01f);
     EXPECT_EQ (differingSamples (fromKit, fromHand), 0);
+}
+
+// A kit loaded with the editor is one step of the panel's UNDO and REDO:
+// every value goes back to the one before, as the host reads them, and again.
+TEST_P (KitHost, KitLoadIsUndoneAndRedoneFromThePanel)
+{
+    const ScopedKitFolder folder;
+    writeKit (folder.kitFile (kitName), kitDocument());
+
+    const auto plugin = host::createPreparedInstance (bundleFile());
+    ASSERT_NE (plugin, nullptr);
+    const auto defaults = hostValues (*plugin);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    {
+        const host::EditorWindow window (*editor);
+        ASSERT_TRUE (window.waitUntilDrawn());
+        clickPreviousKit (window);
+        ASSERT_TRUE (host::pumpUntil ([&] { return hostValues (*plugin) != defaults; }, std::chrono::seconds (30)));
+        const auto kitValues = hostValues (*plugin);
+
+        ASSERT_TRUE (window.clickSequencerSwitch());
+        ASSERT_TRUE (host::pumpUntil ([&] { return editor->getWidth() == 700 + 560; }, std::chrono::seconds (30)));
+        const auto panel = SequencerLayout::compute ({ 700, 0, 560, 720 });
+        const auto click = [&window] (juce::Rectangle<int> area) { return clickAt (window.nativeWindow(), area.getCentreX(), area.getCentreY()); };
+
+        ASSERT_TRUE (click (panel.undoButton));
+        EXPECT_TRUE (host::pumpUntil ([&] { return hostValues (*plugin) == defaults; }, std::chrono::seconds (30)));
+        ASSERT_TRUE (click (panel.redoButton));
+        EXPECT_TRUE (host::pumpUntil ([&] { return hostValues (*plugin) == kitValues; }, std::chrono::seconds (30)));
+    }
+    editor.reset();
 }
 
 TEST_P (KitHost, ARefusedKitLeavesEveryValue)

@@ -91,6 +91,37 @@ TEST (HostEditor, SequencerPanelOpensFromTheHeaderAndTheWindowFollows)
     EXPECT_EQ (unexpectedDisplayErrorCount(), 0);
 }
 
+// A step clicked and the pattern cleared, each undone and redone with the
+// panel's UNDO and REDO, as the saved state shows.
+TEST (HostEditor, UndoAndRedoOfAStepAndAClearReachTheSavedState)
+{
+    const auto plugin = host::createPreparedInstance();
+    ASSERT_NE (plugin, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    {
+        const host::EditorWindow window (*editor);
+        ASSERT_TRUE (openPanel (window, *editor));
+        const auto kick = [&plugin] { return savedSteps (savedRow (*plugin, "kick")).substring (0, 8); };
+        const auto reaches = [&] (juce::Rectangle<int> area, const char* steps)
+        {
+            return clickCentre (window, area) && host::pumpUntil ([&] { return kick() == steps; }, std::chrono::seconds (30));
+        };
+
+        ASSERT_TRUE (reaches (SequencerLayout::cell (panel.grid, Drum::kick, 0), "x......."));
+        ASSERT_TRUE (reaches (SequencerLayout::cell (panel.grid, Drum::kick, 4), "x...x...")) << kick();
+        EXPECT_TRUE (reaches (panel.undoButton, "x.......")) << kick();
+        EXPECT_TRUE (reaches (panel.redoButton, "x...x...")) << kick();
+        EXPECT_TRUE (reaches (panel.clearButton, "........")) << kick();
+        EXPECT_TRUE (reaches (panel.undoButton, "x...x...")) << kick();
+        EXPECT_TRUE (reaches (panel.redoButton, "........")) << kick();
+    }
+
+    editor.reset();
+    EXPECT_EQ (unexpectedDisplayErrorCount(), 0);
+}
+
 // The snare's row made two steps longer than the pattern with its length
 // box's right end, the second page shown by its button, a step clicked on
 // it, and the row chosen by its name and given values in the lane's RATCHET
