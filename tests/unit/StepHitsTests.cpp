@@ -232,6 +232,20 @@ TEST (HostLockedSequencer, MutesAndSolosChooseTheRowsThatPlay)
                     playing |= 1 << voice;
         EXPECT_EQ (playing, c.playing) << "mutes " << c.mutes << ", solos " << c.solos;
         EXPECT_EQ (run.heard.size(), static_cast<size_t> (__builtin_popcount (static_cast<unsigned> (c.playing))));
+
+        // The app's sequencer plays the same rows.
+        StepSequencer app (run.bank, run.live);
+        app.prepare (HostRun::rate);
+        app.setPlaying (true);
+        juce::MidiBuffer notes, input;
+        notes.ensureSize (DrumMachine::notesBytes);
+        app.process (input, FillSwitch {}, notes, 2000);
+        int appPlaying = 0;
+        for (const auto event : notes)
+            for (int voice = 0; voice < Drum::numVoices; ++voice)
+                if (event.getMessage().getNoteNumber() == keyOf (voice))
+                    appPlaying |= 1 << voice;
+        EXPECT_EQ (appPlaying, c.playing) << "the app's, mutes " << c.mutes << ", solos " << c.solos;
     }
 }
 
