@@ -27,9 +27,9 @@ namespace
         bool movesEveryProperty;  // before the state is saved; else it holds the defaults
     };
 
-    // OSK ZABRO Multi's LV2 build takes values a host sets (by patch:Set or a
-    // state) into its sound at a moment that differs from run to run, in one
-    // build as much as between builds: its state holds the defaults.
+    // OSK ZABRO Multi's LV2 build plays values a host set (by patch:Set or a
+    // restored state) differently from run to run, in one build as much as
+    // between builds, for a reason not yet found: its state holds the defaults.
     const Bundle bundles[] {
         { "zabro-lv2.f32", ZABRO_LV2_BUNDLE, ZABRO_LV2_URI, true },
         { "zabro-multi-lv2.f32", ZABRO_MULTI_LV2_BUNDLE, ZABRO_MULTI_LV2_URI, false },
