@@ -9,9 +9,9 @@
 // Element-wise sin, exp, log1p and tanh over short arrays of doubles, a vector
 // at a time, on the widest vector unit the processor has: by glibc's vector
 // maths library (libmvec) where there is one, and by our own portable kernels
-// elsewhere (Windows, 64-bit ARM). Each result agrees with the scalar function within a
-// few units in the last place, and depends on its own input only: the same
-// input gives the same result wherever it sits in an array.
+// elsewhere (Windows, 64-bit ARM). Each result agrees with the scalar function
+// within a few units in the last place, and depends on its own input only:
+// the same input gives the same result wherever it sits in an array.
 //
 // The functions read and write whole vectors: arrays must hold n rounded up to
 // a multiple of vectorMaths::padding elements, and the elements past n are
