@@ -45,3 +45,10 @@ function(zabro_fix_framework_wrappers target)
         zabro_fix_framework_file(${target} x11-display-scale-without-work-area IN_MODULE_UNIT)
     endif()
 endfunction()
+
+# zabro_child_program_path(<program target> <variable>)
+# What a test that starts a built program as a child process starts: here the
+# program itself.
+function(zabro_child_program_path target variable)
+    set(${variable} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
+endfunction()

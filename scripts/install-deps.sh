@@ -7,6 +7,10 @@
 #                             under Wine and making its installer
 #   install-deps.sh fuzz      building and running the fuzz targets with clang's
 #                             libFuzzer (scripts/fuzz.sh), and the tests they build with
+#   install-deps.sh arm64     cross-building, packaging and testing the 64-bit ARM
+#                             release: Debian's cross compiler, the arm64 libraries
+#                             (adding dpkg's arm64 architecture) and qemu's user-mode
+#                             emulator
 #   install-deps.sh [test]    all of the above but fuzz, and building and running every test
 #   install-deps.sh desktop   what a desktop brings that the tests must live with
 #                             (CI installs it): more fonts, among them one the
@@ -48,15 +52,37 @@ windows_packages=(
 
 desktop_packages=(fonts-liberation fonts-noto-core libasound2-plugins)
 
+# The cross compiler, the build's libraries and the tests' (GoogleTest, lilv)
+# for arm64, the emulator that runs ARM programs here, and the package tools.
+arm64_packages=(
+    cmake ninja-build pkg-config ccache juce-modules-source
+    crossbuild-essential-arm64 qemu-user-static libc6:arm64 libstdc++6:arm64
+    libasound2-dev:arm64 libjack-jackd2-dev:arm64
+    libx11-dev:arm64 libxext-dev:arm64 libxrandr-dev:arm64 libxinerama-dev:arm64 libxcursor-dev:arm64 libxcomposite-dev:arm64
+    libfreetype-dev:arm64 libfontconfig1-dev:arm64 libpng-dev:arm64 libjpeg-dev:arm64 zlib1g-dev:arm64
+    libgtest-dev:arm64 liblilv-dev:arm64 lv2-dev
+    "${package_packages[@]}"
+)
+
 case "${1:-test}" in
     build) packages=("${build_packages[@]}") ;;
     package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
     windows) packages=("${windows_packages[@]}") ;;
     fuzz) packages=("${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
-    test) packages=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
+    arm64) packages=("${arm64_packages[@]}") ;;
+    test) packages=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+                    "${arm64_packages[@]}") ;;
     desktop) packages=("${desktop_packages[@]}") ;;
-    *) echo "usage: $0 [build|package|windows|fuzz|test|desktop]" >&2; exit 2 ;;
+    *) echo "usage: $0 [build|package|windows|arm64|fuzz|test|desktop]" >&2; exit 2 ;;
 esac
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+# The arm64 packages install beside the build machine's once dpkg knows the architecture.
+if printf '%s\n' "${packages[@]}" | grep -q ':arm64$' && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    "${sudo_cmd[@]}" dpkg --add-architecture arm64
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -67,9 +93,6 @@ if [ ${#missing[@]} -eq 0 ]; then
     echo "All the packages needed are installed."
     exit 0
 fi
-
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
 echo "Installing: ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update

@@ -9,9 +9,9 @@
 // Element-wise sin, exp, log1p and tanh over short arrays of doubles, a vector
 // at a time, on the widest vector unit the processor has: by glibc's vector
 // maths library (libmvec) where there is one, and by our own portable kernels
-// elsewhere (Windows). Each result agrees with the scalar function within a
-// few units in the last place, and depends on its own input only: the same
-// input gives the same result wherever it sits in an array.
+// elsewhere (Windows, 64-bit ARM). Each result agrees with the scalar function
+// within a few units in the last place, and depends on its own input only:
+// the same input gives the same result wherever it sits in an array.
 //
 // The functions read and write whole vectors: arrays must hold n rounded up to
 // a multiple of vectorMaths::padding elements, and the elements past n are
@@ -187,6 +187,20 @@ namespace vectorMaths
     inline void exp (const double* in, double* out, int n) noexcept   { detail::apply<portableVectorMaths::exp<2>, portableVectorMaths::avx2::exp> (in, out, n); }
     inline void log1p (const double* in, double* out, int n) noexcept { detail::apply<portableVectorMaths::log1p<2>, portableVectorMaths::avx2::log1p> (in, out, n); }
     inline void tanh (const double* in, double* out, int n) noexcept  { detail::apply<portableVectorMaths::tanh<2>, portableVectorMaths::avx2::tanh> (in, out, n); }
+}
+
+#elif defined (__aarch64__)
+
+#include "PortableVectorMaths.h"
+
+// The portable kernels two doubles at a time: one Advanced SIMD register,
+// which every 64-bit ARM processor has.
+namespace vectorMaths
+{
+    inline void sin (const double* in, double* out, int n) noexcept   { portableVectorMaths::sin<2> (in, out, paddedLength (n)); }
+    inline void exp (const double* in, double* out, int n) noexcept   { portableVectorMaths::exp<2> (in, out, paddedLength (n)); }
+    inline void log1p (const double* in, double* out, int n) noexcept { portableVectorMaths::log1p<2> (in, out, paddedLength (n)); }
+    inline void tanh (const double* in, double* out, int n) noexcept  { portableVectorMaths::tanh<2> (in, out, paddedLength (n)); }
 }
 
 #else

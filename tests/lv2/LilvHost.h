@@ -69,6 +69,8 @@ public:
     Output run();
     // Whether every sample of the last block's audio outputs is finite.
     bool audioIsFinite() const;
+    // The last block's samples of each audio port, in port order.
+    const std::vector<std::vector<float>>& audio() const { return audioBuffers; }
 
     // What a plug-in UI that reaches into its instance needs of the host.
     LV2_Handle handle() const { return lilv_instance_get_handle (instance); }
