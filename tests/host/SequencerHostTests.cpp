@@ -112,12 +112,9 @@ TEST (HostSequencer, EveryKindOfStepFillMutesAndSolosPlayAsTheSameNotesOverMidi)
             restoreWithChild (*sequenced, Deep::sequencerChild (played));
             restoreWithChild (*overMidi, song::sequencerChild (Deep::fileText(), false));
 
-            const auto heard = song::playFromTheStart (*sequenced, numSamples, Deep::hostNotes (played),
-                                                       host::sampleRate, host::blockSize, Deep::tempo);
-            const auto expected = song::playFromTheStart (*overMidi, numSamples, Deep::sameNotesOverMidi (played, host::sampleRate, host::blockSize, numSamples),
-                                                          host::sampleRate, host::blockSize, Deep::tempo);
-            EXPECT_GT (expected.getMagnitude (0, numSamples), 0.1f);
-            EXPECT_TRUE (identical (heard, expected));
+            const auto renders = Deep::playBoth (*sequenced, *overMidi, played, host::sampleRate, host::blockSize, numSamples);
+            EXPECT_GT (renders.overMidi.getMagnitude (0, numSamples), 0.1f);
+            EXPECT_TRUE (identical (renders.sequenced, renders.overMidi));
         }
 }
 

@@ -93,12 +93,9 @@ TEST (Lv2Sequencer, EveryKindOfStepFillMutesAndSolosPlayAsTheSameNotesOverMidi)
             ASSERT_TRUE (restoreWithChild (*sequenced, Deep::sequencerChild (played)));
             ASSERT_TRUE (restoreWithChild (*overMidi, song::sequencerChild (Deep::fileText(), false)));
 
-            const auto heard = song::playFromTheStart (*sequenced, numSamples, Deep::hostNotes (played),
-                                                       lv2host::sampleRate, lv2host::blockSize, Deep::tempo);
-            const auto expected = song::playFromTheStart (*overMidi, numSamples, Deep::sameNotesOverMidi (played, lv2host::sampleRate, lv2host::blockSize, numSamples),
-                                                          lv2host::sampleRate, lv2host::blockSize, Deep::tempo);
-            EXPECT_GT (expected.getMagnitude (0, numSamples), 0.1f);
-            EXPECT_TRUE (identical (heard, expected));
+            const auto renders = Deep::playBoth (*sequenced, *overMidi, played, lv2host::sampleRate, lv2host::blockSize, numSamples);
+            EXPECT_GT (renders.overMidi.getMagnitude (0, numSamples), 0.1f);
+            EXPECT_TRUE (identical (renders.sequenced, renders.overMidi));
         }
 }
 

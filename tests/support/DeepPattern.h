@@ -193,6 +193,22 @@ namespace song
             return { { played.fillFrom, fillNote, 100 }, { played.fillTo, fillNote, 0 } };
         }
 
+        // What an instance that plays the pattern with the host's transport and
+        // one that gets the same notes as MIDI play from the song's start,
+        // the transport starting after the first block.
+        struct Renders
+        {
+            juce::AudioBuffer<float> sequenced, overMidi;
+        };
+
+        static Renders playBoth (juce::AudioProcessor& sequencing, juce::AudioProcessor& overMidi, const Case& played,
+                                 double sampleRate, int blockSize, int numSamples)
+        {
+            return { playFromTheStart (sequencing, numSamples, hostNotes (played), sampleRate, blockSize, tempo),
+                     playFromTheStart (overMidi, numSamples, sameNotesOverMidi (played, sampleRate, blockSize, numSamples),
+                                       sampleRate, blockSize, tempo) };
+        }
+
         // The host's notes and the pattern's, for an instance whose sequencer is off.
         static std::vector<Note> sameNotesOverMidi (const Case& played, double sampleRate, int start, int end)
         {
