@@ -3,6 +3,8 @@
 #include "Params.h"
 #include "PluginEditor.h"
 #include "Presets.h"
+#include "midi/BindingDefaults.h"
+#include "state/MidiMapState.h"
 #include "state/StateGuard.h"
 #include "state/SequencerState.h"
 
@@ -37,6 +39,7 @@ ZabroProcessor::ZabroProcessor (const BusesProperties& buses)
 {
     sequencerNotes.ensureSize (sequencerNotesBytes);
     sequencedMidi.ensureSize (sequencedMidiBytes);
+    model.midiLearn().replace (BindingDefaults::read());
 }
 
 ZabroProcessor::~ZabroProcessor() = default;
@@ -76,6 +79,7 @@ void ZabroProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     for (int ch = outputs.numChannels(); ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
 
+    model.midiLearn().handle (midi);
     engine.process (outputs, buffer.getNumSamples(), withSequencerNotes (midi, buffer.getNumSamples()));
     model.setOutputPeak (engine.mixPeak());
 }
@@ -152,6 +156,9 @@ void ZabroProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (const auto sequencer = SequencerState::write (model.drumMachine()); sequencer.isValid())
         state.appendChild (sequencer, nullptr);
 
+    if (const auto midiMap = MidiMapState::write (model.midiLearn().bindings().all()); midiMap.isValid())
+        state.appendChild (midiMap, nullptr);
+
     juce::MemoryOutputStream stream (destData, false);
     state.writeToStream (stream);
 }
@@ -162,11 +169,15 @@ void ZabroProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return;
 
-    // The drum machine's child is read here and kept out of the parameter tree.
+    // The drum machine's and the bindings' children are read here and kept
+    // out of the parameter tree. Without readable bindings of its own, the
+    // state plays with the user's default ones.
     const auto sequencer = tree.getChildWithName (SequencerState::type);
     SequencerState::restore (sequencer, model.drumMachine());
+    const auto midiMap = MidiMapState::read (tree.getChildWithName (MidiMapState::type));
+    model.midiLearn().replace (midiMap.value_or (BindingDefaults::read()));
     for (int i = tree.getNumChildren(); --i >= 0;)
-        if (tree.getChild (i).hasType (SequencerState::type))
+        if (tree.getChild (i).hasType (SequencerState::type) || tree.getChild (i).hasType (MidiMapState::type))
             tree.removeChild (i, nullptr);
 
     const auto kitName = tree.getProperty (kitProperty).toString();

@@ -2,6 +2,7 @@
 
 #include "dsp/DrumEngine.h"
 #include "model/EditHistory.h"
+#include "midi/MidiLearn.h"
 #include "seq/DrumMachine.h"
 #include "state/Kit.h"
 #include "state/LoadedKit.h"
@@ -13,7 +14,7 @@
 #include <functional>
 
 // What the editor, the kit browser, the sequencer panel and the app work
-// with: the parameters, the drum machine, the output meter, audition
+// with: the parameters, the drum machine, the MIDI bindings, the output meter, audition
 // requests, the factory programs and the loaded kit. The processor owns it
 // and plays what it holds; nothing here knows the processor.
 class InstrumentModel
@@ -29,6 +30,10 @@ public:
     // the app's own clock in the app).
     DrumMachine& drumMachine() noexcept { return machine; }
     const DrumMachine& drumMachine() const noexcept { return machine; }
+
+    // The control changes bound to the parameters, FILL and the mutes.
+    MidiLearn& midiLearn() noexcept { return learn; }
+    const MidiLearn& midiLearn() const noexcept { return learn; }
 
     // Message thread: the drum machine has changed.
     void drumMachineChanged() { onStateChanged(); }
@@ -82,5 +87,6 @@ private:
     std::atomic<int> program { 0 };
     DrumMachine machine;
     EditHistory history { parameters, machine };
+    MidiLearn learn { parameters, machine.live(), [this] { onStateChanged(); } };
     LoadedKit loadedKit;
 };

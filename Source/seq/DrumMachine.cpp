@@ -22,7 +22,7 @@ std::int64_t DrumMachine::playingSixteenth() const noexcept
 
 bool DrumMachine::isFillOn() const noexcept
 {
-    return controls.isFillLatched() || fillNoteHeld.load();
+    return controls.isFillSwitchedOn() || fillNoteHeld.load();
 }
 
 PatternSet DrumMachine::snapshot() const
@@ -70,7 +70,7 @@ void DrumMachine::prepare (double sampleRate) noexcept
 void DrumMachine::process (const HostTransport& transport, const juce::MidiBuffer& input, juce::MidiBuffer& notes, int numSamples) noexcept
 {
     selectPatternsFromNotes (input);
-    fill.beginBlock (input, controls.isFillLatched());
+    fill.beginBlock (input, controls.isFillSwitchedOn());
 
     if (followsHost())
         playWithTheHost (transport, input, notes, numSamples);

@@ -58,7 +58,7 @@ public:
     // PLAY (the app's); each row's step is this modulo its length. -1 while
     // nothing plays.
     std::int64_t playingSixteenth() const noexcept;
-    // Whether fill is on: latched, or note 32 held.
+    // Whether fill is on: latched, held by a bound control change, or note 32 held.
     bool isFillOn() const noexcept;
 
     // The patterns with the tempo and swing, as a pattern file holds them.

@@ -2,7 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// Whether fill is on at a sample of a block: while the FILL button is latched,
+// Whether fill is on at a sample of a block: while the FILL button is latched
+// (or a bound control change holds it: the block is begun as latched then),
 // or while MIDI note 32 is held on any channel, from the sample of its note-on
 // (velocity above 0) to the sample of its note-off (or note-on at velocity 0).
 //

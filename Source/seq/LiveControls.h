@@ -32,12 +32,21 @@ public:
     bool isFillLatched() const noexcept { return fillLatch.load(); }
     void setFillLatched (bool latched) noexcept { fillLatch.store (latched); }
 
+    // Fill held by a bound control change (its last value at least 64); not
+    // kept with the state.
+    bool isFillHeldByControl() const noexcept { return fillHeld.load(); }
+    void setFillHeldByControl (bool held) noexcept { fillHeld.store (held); }
+
+    // Fill without note 32: latched or held by a control change.
+    bool isFillSwitchedOn() const noexcept { return isFillLatched() || isFillHeldByControl(); }
+
     bool isAsNew() const noexcept { return mutes() == 0 && solos() == 0 && ! isFillLatched(); }
     void reset() noexcept
     {
         setMutes (0);
         setSolos (0);
         setFillLatched (false);
+        setFillHeldByControl (false);
     }
 
 private:
@@ -50,5 +59,5 @@ private:
     }
 
     std::atomic<int> muteMask { 0 }, soloMask { 0 };
-    std::atomic<bool> fillLatch { false };
+    std::atomic<bool> fillLatch { false }, fillHeld { false };
 };

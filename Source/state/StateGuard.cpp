@@ -5,8 +5,9 @@
 
 namespace
 {
-    // A saved tree is a root with parameter children; nothing below them.
-    constexpr int maximumTreeDepth = 1;
+    // A saved tree is a root with parameter children, and children such as
+    // the MIDI bindings' with one level of their own; nothing below that.
+    constexpr int maximumTreeDepth = 2;
     // Arrays inside a property may nest a little; deeper is damage.
     constexpr int maximumArrayDepth = 8;
 

@@ -49,6 +49,14 @@ namespace
         {
             return name ("PARAM").count (2).name ("id").stringValue (id).name ("value").doubleValue (value).count (0);
         }
+        StateWriter& intValue (int v) { out.writeCompressedInt (5); out.writeByte (1); out.writeInt (v); return *this; }
+        // A bindings child holding one binding; the binding with a child of its own when asked.
+        StateWriter& midiMap (bool withGrandchild)
+        {
+            name ("MIDIMAP").count (0).count (1);
+            name ("MAP").count (3).name ("cc").intValue (74).name ("channel").intValue (10).name ("target").stringValue ("drive");
+            return withGrandchild ? count (1).name ("X").count (0).count (0) : count (0);
+        }
         StateWriter& stringValue (const char* text)
         {
             out.writeCompressedInt (static_cast<int> (std::strlen (text)) + 2);
@@ -161,6 +169,21 @@ TEST_F (DamagedStateTest, DeepNestingIsCutWithoutRecursingIntoIt)
         state.name ("N").count (0).count (1);
     state.restoreInto (processor);
     expectOnlyChanged ({ { "tom_decay", 0.85f } });
+}
+
+TEST_F (DamagedStateTest, AChildsOwnChildrenAreReadAndSoIsWhatFollowsThem)
+{
+    StateWriter deeper;
+    deeper.name ("PARAMETERS").count (0).count (3).param ("tom_decay", 0.85).midiMap (true).param ("kick_tune", 0.9);
+    deeper.restoreInto (processor);
+    expectOnlyChanged ({ { "tom_decay", 0.85f } });
+    EXPECT_TRUE (processor.getModel().midiLearn().bindings().empty());
+
+    StateWriter state;
+    state.name ("PARAMETERS").count (0).count (3).param ("tom_decay", 0.85).midiMap (false).param ("kick_tune", 0.9);
+    state.restoreInto (processor);
+    expectOnlyChanged ({ { "tom_decay", 0.85f }, { "kick_tune", 0.9f } });
+    EXPECT_EQ (processor.getModel().midiLearn().bindings().all().size(), 1u);
 }
 
 TEST_F (DamagedStateTest, EveryTruncationOfARealStateAppliesTheCompleteChildren)

@@ -1,0 +1,78 @@
+#include "midi/MidiBindings.h"
+
+#include <algorithm>
+
+namespace
+{
+    constexpr int unbound = -1;
+}
+
+MidiBindings::MidiBindings()
+{
+    bindings.reserve (MidiBinding::numControllers);
+    for (auto& entry : table)
+        entry.store (unbound);
+}
+
+size_t MidiBindings::slot (int channel, int cc) noexcept
+{
+    return static_cast<size_t> (channel * MidiBinding::numControllers + cc);
+}
+
+std::optional<MidiBinding> MidiBindings::bindingOf (int target) const
+{
+    const auto found = std::find_if (bindings.begin(), bindings.end(), [target] (const auto& b) { return b.target == target; });
+    return found != bindings.end() ? std::optional<MidiBinding> (*found) : std::nullopt;
+}
+
+void MidiBindings::add (const MidiBinding& binding)
+{
+    bindings.erase (std::remove_if (bindings.begin(), bindings.end(),
+                                    [&binding] (const auto& b) { return b.target == binding.target || b.sameSource (binding); }),
+                    bindings.end());
+    bindings.push_back (binding);
+}
+
+void MidiBindings::bind (const MidiBinding& binding)
+{
+    add (binding);
+    publish();
+}
+
+void MidiBindings::forget (int target)
+{
+    bindings.erase (std::remove_if (bindings.begin(), bindings.end(), [target] (const auto& b) { return b.target == target; }),
+                    bindings.end());
+    publish();
+}
+
+void MidiBindings::clear()
+{
+    bindings.clear();
+    publish();
+}
+
+void MidiBindings::replace (const List& list)
+{
+    bindings.clear();
+    for (const auto& binding : list)
+        add (binding);
+    publish();
+}
+
+void MidiBindings::publish() noexcept
+{
+    std::array<int, tableSize> next;
+    next.fill (unbound);
+    for (const auto& binding : bindings)
+        next[slot (binding.channel, binding.cc)] = binding.target;
+
+    for (size_t i = 0; i < tableSize; ++i)
+        table[i].store (next[i], std::memory_order_relaxed);
+}
+
+int MidiBindings::targetFor (int channel, int cc) const noexcept
+{
+    const int own = table[slot (channel, cc)].load (std::memory_order_relaxed);
+    return own != unbound ? own : table[slot (MidiBinding::anyChannel, cc)].load (std::memory_order_relaxed);
+}
