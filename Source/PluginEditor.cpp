@@ -3,6 +3,7 @@
 #include "Params.h"
 #include "ui/ZoomSetting.h"
 #include "ui/EditorLayout.h"
+#include "ui/MidiLearnMenu.h"
 
 namespace
 {
@@ -13,7 +14,9 @@ namespace
 
     std::unique_ptr<osk::ui::LabeledKnob> makeKnob (InstrumentModel& model, const juce::String& parameterID, const char* caption)
     {
-        return std::make_unique<osk::ui::LabeledKnob> (model.parameters, parameterID, caption);
+        auto knob = std::make_unique<osk::ui::LabeledKnob> (model.parameters, parameterID, caption);
+        MidiLearnMenu::attach (knob->getSlider(), model.midiLearn(), *MidiTargets::fromName (parameterID));
+        return knob;
     }
 
     int zoomed (int length, int percent)
@@ -93,6 +96,7 @@ void ZabroEditor::showSequencerPanel (bool shouldShow)
     {
         panel = std::make_unique<SequencerPanel> (machine, SequencerPanel::Options { true, {}, &model.editHistory() });
         panel->onChange = [this] { model.drumMachineChanged(); };
+        MidiLearnMenu::attach (*panel, model.midiLearn());
         panel->setBounds (width, 0, SequencerPanel::width, height);
         backdrop.addAndMakeVisible (*panel);
     }
@@ -104,8 +108,14 @@ void ZabroEditor::showSequencerPanel (bool shouldShow)
     applyZoom();
 }
 
+// Escape stops waiting for a control change to learn.
 bool ZabroEditor::keyPressed (const juce::KeyPress& key)
 {
+    if (key == juce::KeyPress::escapeKey && model.midiLearn().learningTarget())
+    {
+        model.midiLearn().cancelLearning();
+        return true;
+    }
     return panel != nullptr && panel->perform (UndoKeys::of (key));
 }
 

@@ -59,8 +59,9 @@ public:
     SequencerPanel* getSequencerPanel() { return panel.get(); }
     juce::Component& getBackdrop() { return backdrop; }
 
-    // With the sequencer panel open, the keys of undo and redo step through
-    // its edits; otherwise they go on to the host.
+    // Escape cancels learning a control change. With the sequencer panel
+    // open, the keys of undo and redo step through its edits; otherwise they
+    // go on to the host.
     bool keyPressed (const juce::KeyPress& key) override;
 
 private:

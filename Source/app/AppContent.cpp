@@ -1,5 +1,7 @@
 #include "AppContent.h"
 
+#include "ui/MidiLearnMenu.h"
+
 AppContent::AppContent (juce::AudioProcessor& owner, InstrumentModel& model, const juce::File& examplePatterns)
     : processor (owner),
       editor (dynamic_cast<ZabroEditor*> (owner.createEditorIfNeeded())),
@@ -9,6 +11,7 @@ AppContent::AppContent (juce::AudioProcessor& owner, InstrumentModel& model, con
     model.editHistory().followParameterGestures();
     addAndMakeVisible (*editor);
     addAndMakeVisible (panel);
+    MidiLearnMenu::attach (panel, model.midiLearn());
     editor->onZoomChanged = [this] { applyZoom(); };
     applyZoom();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ContextMenuControl.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace osk::ui
@@ -21,13 +23,13 @@ namespace osk::ui
         void lookAndFeelChanged() override;
         void resized() override;
 
-        juce::Slider& getSlider() noexcept { return slider; }
+        ContextMenuControl<juce::Slider>& getSlider() noexcept { return slider; }
         juce::Label& getLabel() noexcept { return label; }
 
     private:
         void applyCaptionStyle();
 
-        juce::Slider slider;
+        ContextMenuControl<juce::Slider> slider;
         juce::Label label;
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "seq/LiveControls.h"
+#include "ui/ContextMenuControl.h"
 #include "ui/RowLengthBox.h"
 #include "ui/RowSwitch.h"
 
@@ -26,7 +27,7 @@ public:
     std::function<void()> onEdit;
 
     RowLengthBox& getLengthBox() noexcept { return lengthBox; }
-    RowSwitch& getMuteButton() noexcept { return muteButton; }
+    ContextMenuControl<RowSwitch>& getMuteButton() noexcept { return muteButton; }
     RowSwitch& getSoloButton() noexcept { return soloButton; }
 
     void paint (juce::Graphics& g) override;
@@ -41,7 +42,8 @@ private:
     const int voice;
     bool selected = false, plays = true;
     RowLengthBox lengthBox;
-    RowSwitch muteButton, soloButton;
+    ContextMenuControl<RowSwitch> muteButton;
+    RowSwitch soloButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RowControls)
 };

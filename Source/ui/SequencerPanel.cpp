@@ -163,7 +163,7 @@ void SequencerPanel::setUpPagesAndLive()
         changed();
     };
     newDiceButton.onClick = [this] { rollNewSeed(); };
-    for (auto* button : { &fillButton, &newDiceButton })
+    for (juce::TextButton* button : { static_cast<juce::TextButton*> (&fillButton), &newDiceButton })
     {
         button->setWantsKeyboardFocus (false);
         addAndMakeVisible (*button);

@@ -65,7 +65,7 @@ public:
     StepLane& getLane() noexcept { return lane; }
     RowControls& getRowControls (int voice) { return *rowControls[voice]; }
     juce::TextButton& getPageButton (int page) { return pageButtons[static_cast<size_t> (page)]; }
-    juce::TextButton& getFillButton() noexcept { return fillButton; }
+    ContextMenuControl<juce::TextButton>& getFillButton() noexcept { return fillButton; }
     juce::TextButton& getUndoButton() noexcept { return undoButton; }
     juce::TextButton& getRedoButton() noexcept { return redoButton; }
 
@@ -125,7 +125,8 @@ private:
     std::array<juce::TextButton, PatternBank::numPatterns> patternButtons;
     std::array<juce::TextButton, SequencerLayout::numPages> pageButtons;
     osk::ui::LabeledKnob lengthKnob { "LENGTH" }, tempoKnob { "TEMPO" }, swingKnob { "SWING" }, repeatsKnob { "REPEATS" };
-    juce::TextButton playButton { "PLAY" }, fillButton { "FILL" }, clearButton { "CLEAR" }, copyButton { "COPY TO" };
+    juce::TextButton playButton { "PLAY" }, clearButton { "CLEAR" }, copyButton { "COPY TO" };
+    ContextMenuControl<juce::TextButton> fillButton { "FILL" };
     juce::TextButton newDiceButton { "NEW DICE" };
     juce::TextButton undoButton { "UNDO" }, redoButton { "REDO" };
     juce::Label seedReading;
