@@ -13,9 +13,11 @@ namespace
     constexpr double tailSeconds = 2.0;
 
     // Room for a block's sequencer notes (the seven voices of every step a
-    // block can hold) and for them merged with what a MIDI input delivers in a block.
+    // block can hold), for them merged with what a MIDI input delivers in a
+    // block, and for that input less its bound control changes.
     constexpr int sequencerNotesBytes = DrumMachine::notesBytes;
-    constexpr int sequencedMidiBytes = 32768 + DrumMachine::notesBytes;
+    constexpr int inputMidiBytes = 32768;
+    constexpr int sequencedMidiBytes = inputMidiBytes + DrumMachine::notesBytes;
 
     // The root property of the saved state that names the loaded kit.
     const juce::Identifier kitProperty ("kit");
@@ -39,6 +41,7 @@ ZabroProcessor::ZabroProcessor (const BusesProperties& buses)
 {
     sequencerNotes.ensureSize (sequencerNotesBytes);
     sequencedMidi.ensureSize (sequencedMidiBytes);
+    unboundMidi.ensureSize (inputMidiBytes);
     model.midiLearn().replace (BindingDefaults::read());
 }
 
@@ -79,8 +82,8 @@ void ZabroProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     for (int ch = outputs.numChannels(); ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
 
-    model.midiLearn().handle (midi);
-    engine.process (outputs, buffer.getNumSamples(), withSequencerNotes (midi, buffer.getNumSamples()));
+    const auto& played = model.midiLearn().handle (midi, unboundMidi);
+    engine.process (outputs, buffer.getNumSamples(), withSequencerNotes (played, buffer.getNumSamples()));
     model.setOutputPeak (engine.mixPeak());
 }
 

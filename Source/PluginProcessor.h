@@ -67,7 +67,7 @@ private:
     DrumEngine::ParameterSources parameterSources();
     const juce::MidiBuffer& withSequencerNotes (const juce::MidiBuffer& midi, int numSamples) noexcept;
 
-    juce::MidiBuffer sequencerNotes, sequencedMidi; // reserved, so that merging allocates nothing
+    juce::MidiBuffer sequencerNotes, sequencedMidi, unboundMidi; // reserved, so that merging allocates nothing
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZabroProcessor)
 };

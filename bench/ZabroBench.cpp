@@ -4,13 +4,15 @@
 // must keep running cost on their own; the cost of painting the whole
 // editor window in the software renderer; how zabro-render's time grows
 // with the number of notes on one tick; and a pattern played with the host's
-// transport against the same notes sent as MIDI.
+// transport against the same notes sent as MIDI; and a busy kit with 100
+// bound control changes in every block against the same blocks without them.
 
 #include "PluginProcessor.h"
 #include "Renderer.h"
 #include "ZabroMultiProcessor.h"
 #include "dsp/BiquadBank.h"
 #include "dsp/HatVoice.h"
+#include "midi/MidiTargets.h"
 #include "seq/HostLockedSequencer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -380,6 +382,56 @@ namespace
         });
     }
 
+    // A busy kit with every parameter bound (CCs 0 to 22, any channel), its
+    // blocks without control changes or with 100 on the bound numbers: the
+    // same values in every block (what routing them costs) or new ones (which
+    // the engine then follows, as it follows a host's automation).
+    enum class BoundChanges { none, holding, moving };
+
+    void boundControlChanges (benchmark::State& state, BoundChanges changes)
+    {
+        constexpr double sampleRate = 48000.0;
+        constexpr int blockSize = 512;
+        constexpr int changesPerBlock = 100;
+
+        ZabroProcessor processor;
+        processor.prepareToPlay (sampleRate, blockSize);
+        for (int target = 0; target < MidiTargets::numParameters; ++target)
+            processor.getModel().midiLearn().bind ({ target, MidiBinding::anyChannel, target });
+
+        // The blocks' MIDI, made before the measurement: a loop of a busy
+        // groove, each block's CCs spread over it.
+        constexpr int loopBlocks = 64;
+        std::vector<juce::MidiBuffer> blocks (loopBlocks);
+        BusyGroove groove (sampleRate);
+        for (int b = 0; b < loopBlocks; ++b)
+        {
+            auto& midi = blocks[static_cast<size_t> (b)];
+            groove.fill (midi, blockSize);
+            const int move = changes == BoundChanges::moving ? b * 7 : 0;
+            if (changes != BoundChanges::none)
+                for (int i = 0; i < changesPerBlock; ++i)
+                    midi.addEvent (juce::MidiMessage::controllerEvent (1, i % MidiTargets::numParameters, (move + i * 13) % 128),
+                                   i * blockSize / changesPerBlock);
+        }
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        int block = 0;
+        const auto renderBlock = [&]
+        {
+            processor.processBlock (buffer, blocks[static_cast<size_t> (block)]);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            block = (block + 1) % loopBlocks;
+        };
+
+        for (int rendered = 0; rendered < 3 * sampleRate; rendered += blockSize)
+            renderBlock();
+
+        const char* names[] { "busy, without CCs 48k/512", "busy with 100 bound CCs a block, values held 48k/512",
+                              "busy with 100 bound CCs a block, values moving 48k/512" };
+        measureShareOfCore (state, names[static_cast<int> (changes)], sampleRate, blockSize, 3, renderBlock);
+    }
+
     template <typename Processor>
     void registerEngineBenchmarks (const std::string& group, const std::string& summaryPrefix)
     {
@@ -414,6 +466,13 @@ namespace
                 ->Unit (benchmark::kMicrosecond);
         }
         benchmark::RegisterBenchmark ("sequencer/off", drumMachineOff)->Unit (benchmark::kNanosecond);
+        for (const auto& [name, changes] : { std::pair { "without-ccs", BoundChanges::none }, std::pair { "100-bound-ccs-held", BoundChanges::holding },
+                                             std::pair { "100-bound-ccs-moving", BoundChanges::moving } })
+        {
+            const auto c = changes;
+            benchmark::RegisterBenchmark ((std::string ("midi-learn/") + name).c_str(), [c] (benchmark::State& state) { boundControlChanges (state, c); })
+                ->Unit (benchmark::kMicrosecond);
+        }
         benchmark::RegisterBenchmark ("render/notes-on-one-tick", notesOnOneTick)
             ->ArgName ("notes")->Arg (1000)->Arg (10000)->Arg (50000)->Unit (benchmark::kMillisecond);
     }

@@ -4,7 +4,7 @@
 
 namespace
 {
-    constexpr int unbound = -1;
+    constexpr std::int8_t unbound = -1;
 }
 
 MidiBindings::MidiBindings()
@@ -62,10 +62,10 @@ void MidiBindings::replace (const List& list)
 
 void MidiBindings::publish() noexcept
 {
-    std::array<int, tableSize> next;
+    std::array<std::int8_t, tableSize> next;
     next.fill (unbound);
     for (const auto& binding : bindings)
-        next[slot (binding.channel, binding.cc)] = binding.target;
+        next[slot (binding.channel, binding.cc)] = static_cast<std::int8_t> (binding.target);
 
     for (size_t i = 0; i < tableSize; ++i)
         table[i].store (next[i], std::memory_order_relaxed);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -42,5 +43,6 @@ private:
     void publish() noexcept;
 
     List bindings;
-    std::array<std::atomic<int>, tableSize> table;
+    // A byte an entry keeps the table within a few cache lines.
+    std::array<std::atomic<std::int8_t>, tableSize> table;
 };

@@ -8,6 +8,12 @@ namespace
     constexpr int controlChange = 0xb0;
     constexpr int switchThreshold = 64;
     constexpr float maximumValue = 127.0f;
+
+    // A control change of a number that can be bound (0 to 119).
+    bool isLearnableControlChange (const juce::MidiMessageMetadata& event) noexcept
+    {
+        return event.numBytes == 3 && (event.data[0] & 0xf0) == controlChange && event.data[1] < MidiBinding::numControllers;
+    }
 }
 
 MidiLearn::MidiLearn (juce::AudioProcessorValueTreeState& state, LiveControls& liveControls, std::function<void()> bindingsChanged)
@@ -20,6 +26,12 @@ MidiLearn::MidiLearn (juce::AudioProcessorValueTreeState& state, LiveControls& l
         slot.parameter = parameters.getParameter (id);
         slot.heard = parameters.getRawParameterValue (id);
         jassert (slot.parameter != nullptr && slot.heard != nullptr);
+        for (int value = 0; value < numValues; ++value)
+        {
+            const auto v = static_cast<size_t> (value);
+            slot.plainOf[v] = slot.parameter->convertFrom0to1 (static_cast<float> (value) / maximumValue);
+            slot.normalisedOf[v] = slot.parameter->convertTo0to1 (slot.plainOf[v]);
+        }
     }
     startTimer (timerMilliseconds);
 }
@@ -92,21 +104,49 @@ void MidiLearn::cancelLearning()
     sendChangeMessage();
 }
 
-void MidiLearn::handle (const juce::MidiBuffer& midi) noexcept
+int MidiLearn::boundTarget (const juce::MidiMessageMetadata& event) const noexcept
 {
+    return isLearnableControlChange (event) ? table.targetFor ((event.data[0] & 0x0f) + 1, event.data[1]) : -1;
+}
+
+bool MidiLearn::lastBoundValues (const juce::MidiBuffer& midi, std::array<int, MidiTargets::count>& values) noexcept
+{
+    values.fill (-1);
+    bool anyBound = false;
     for (const auto event : midi)
     {
-        if (event.numBytes < 3 || (event.data[0] & 0xf0) != controlChange || event.data[1] >= MidiBinding::numControllers)
+        if (! isLearnableControlChange (event))
             continue;
 
-        const int channel = (event.data[0] & 0x0f) + 1;
-        const int cc = event.data[1];
         if (listening.load (std::memory_order_relaxed))
-            learnedSource.store (channel * 128 + cc);
+            learnedSource.store (((event.data[0] & 0x0f) + 1) * 128 + event.data[1]);
 
-        if (const int target = table.targetFor (channel, cc); target >= 0)
-            apply (target, event.data[2]);
+        if (const int target = boundTarget (event); target >= 0)
+        {
+            values[static_cast<size_t> (target)] = event.data[2];
+            anyBound = true;
+        }
     }
+    return anyBound;
+}
+
+// The block's last value of each control is what it ends with, so only that
+// one is applied.
+const juce::MidiBuffer& MidiLearn::handle (const juce::MidiBuffer& midi, juce::MidiBuffer& rest) noexcept
+{
+    std::array<int, MidiTargets::count> values;
+    if (! lastBoundValues (midi, values))
+        return midi;
+
+    for (int target = 0; target < MidiTargets::count; ++target)
+        if (const int value = values[static_cast<size_t> (target)]; value >= 0)
+            apply (target, value);
+
+    rest.clear();
+    for (const auto event : midi)
+        if (! isLearnableControlChange (event) || boundTarget (event) < 0)
+            rest.addEvent (event.data, event.numBytes, event.samplePosition);
+    return rest;
 }
 
 void MidiLearn::apply (int target, int value) noexcept
@@ -114,12 +154,11 @@ void MidiLearn::apply (int target, int value) noexcept
     if (MidiTargets::isParameter (target))
     {
         auto& slot = slots[static_cast<size_t> (target)];
-        const float plain = slot.parameter->convertFrom0to1 (static_cast<float> (value) / maximumValue);
-        const float normalised = slot.parameter->convertTo0to1 (plain);
-        slot.parameter->setValue (normalised);
-        slot.heard->store (plain);
-        slot.pendingValue.store (normalised);
-        slot.pending.store (true);
+        const auto v = static_cast<size_t> (value);
+        slot.parameter->setValue (slot.normalisedOf[v]);
+        slot.heard->store (slot.plainOf[v], std::memory_order_relaxed);
+        slot.pendingValue.store (slot.normalisedOf[v], std::memory_order_relaxed);
+        slot.pending.store (true, std::memory_order_release);
     }
     else if (target == MidiTargets::fill)
     {
@@ -158,9 +197,9 @@ void MidiLearn::takeLearnedSource()
 void MidiLearn::tellHost (int target, juce::uint32 now)
 {
     auto& slot = slots[static_cast<size_t> (target)];
-    if (slot.pending.exchange (false))
+    if (slot.pending.exchange (false, std::memory_order_acquire))
     {
-        const float normalised = slot.pendingValue.load();
+        const float normalised = slot.pendingValue.load (std::memory_order_relaxed);
         if (! slot.inGesture)
             slot.parameter->beginChangeGesture();
         slot.inGesture = true;

@@ -45,13 +45,21 @@ public:
     void cancelLearning();
     std::optional<int> learningTarget() const noexcept { return waitingTarget; }
 
-    // Audio thread: the block's control changes, at its start.
-    void handle (const juce::MidiBuffer& midi) noexcept;
+    // Audio thread: acts on the block's bound control changes, at its start,
+    // and gives the block's MIDI without them: the input itself when it holds
+    // none, or else `rest`, which must have room for the input's events so
+    // that filling it allocates nothing.
+    const juce::MidiBuffer& handle (const juce::MidiBuffer& midi, juce::MidiBuffer& rest) noexcept;
 
 private:
+    static constexpr int numValues = 128;
+
     struct ParameterSlot
     {
         juce::RangedAudioParameter* parameter = nullptr;
+        // What each CC value sets: v / 127 of the range, snapped as the
+        // parameter snaps, as a plain and as a normalised value.
+        std::array<float, numValues> plainOf {}, normalisedOf {};
         std::atomic<float>* heard = nullptr;  // the plain value the engine reads
         std::atomic<float> pendingValue { 0.0f };
         std::atomic<bool> pending { false };
@@ -59,6 +67,10 @@ private:
         juce::uint32 lastValueAt = 0;
     };
 
+    // The control that a MIDI event drives, or -1.
+    int boundTarget (const juce::MidiMessageMetadata& event) const noexcept;
+    // Each control's last value in the block, or -1; true when any is bound.
+    bool lastBoundValues (const juce::MidiBuffer& midi, std::array<int, MidiTargets::count>& values) noexcept;
     void apply (int target, int value) noexcept;
     void timerCallback() override;
     void takeLearnedSource();
