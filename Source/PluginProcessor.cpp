@@ -3,7 +3,7 @@
 #include "Params.h"
 #include "PluginEditor.h"
 #include "Presets.h"
-#include "midi/BindingDefaults.h"
+#include "state/BindingDefaults.h"
 #include "state/MidiMapState.h"
 #include "state/StateGuard.h"
 #include "state/SequencerState.h"

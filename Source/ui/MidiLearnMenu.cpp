@@ -1,6 +1,6 @@
 #include "ui/MidiLearnMenu.h"
 
-#include "midi/BindingDefaults.h"
+#include "state/BindingDefaults.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "Params.h"
 #include "ProcessorTestSupport.h"
 #include "RealtimeCallCounter.h"
-#include "midi/BindingDefaults.h"
+#include "state/BindingDefaults.h"
 #include "midi/MidiTargets.h"
 #include "state/MidiMapState.h"
 

@@ -1,4 +1,4 @@
-#include "midi/BindingDefaults.h"
+#include "state/BindingDefaults.h"
 
 #include "state/MidiMapState.h"
 #include "state/SettingsFiles.h"
