@@ -12,13 +12,6 @@ namespace
     // The zoom entries' menu IDs, clear of the list's item IDs.
     constexpr int zoomItemIdBase = 1000;
 
-    std::unique_ptr<osk::ui::LabeledKnob> makeKnob (InstrumentModel& model, const juce::String& parameterID, const char* caption)
-    {
-        auto knob = std::make_unique<osk::ui::LabeledKnob> (model.parameters, parameterID, caption);
-        MidiLearnMenu::attach (knob->getSlider(), model.midiLearn(), *MidiTargets::fromName (parameterID));
-        return knob;
-    }
-
     int zoomed (int length, int percent)
     {
         return juce::roundToInt (length * percent / 100.0);
@@ -38,8 +31,8 @@ ZabroEditor::ZabroEditor (juce::AudioProcessor& owner, InstrumentModel& modelToU
     for (int voice = 0; voice < Drum::numVoices; ++voice)
         addVoiceRow (voice);
 
-    driveKnob = makeKnob (model, Params::drive, "DRIVE");
-    volumeKnob = makeKnob (model, Params::volume, "VOLUME");
+    driveKnob = makeKnob (Params::drive, "DRIVE");
+    volumeKnob = makeKnob (Params::volume, "VOLUME");
     backdrop.addAndMakeVisible (*driveKnob);
     backdrop.addAndMakeVisible (*volumeKnob);
 
@@ -64,6 +57,9 @@ ZabroEditor::ZabroEditor (juce::AudioProcessor& owner, InstrumentModel& modelToU
     // (the knobs' value boxes) with the default colours: let them rebuild.
     sendLookAndFeelChange();
 
+    backdrop.addChildComponent (learnOutlines);
+    model.midiLearn().addChangeListener (this);
+
     layOutControls();
     startTimer (refreshMilliseconds);
     applyZoom();
@@ -77,6 +73,7 @@ ZabroEditor::ZabroEditor (juce::AudioProcessor& owner, InstrumentModel& modelToU
 
 ZabroEditor::~ZabroEditor()
 {
+    model.midiLearn().removeChangeListener (this);
     stopTimer();
     setLookAndFeel (nullptr);
 }
@@ -97,6 +94,9 @@ void ZabroEditor::showSequencerPanel (bool shouldShow)
         panel = std::make_unique<SequencerPanel> (machine, SequencerPanel::Options { true, {}, &model.editHistory() });
         panel->onChange = [this] { model.drumMachineChanged(); };
         MidiLearnMenu::attach (*panel, model.midiLearn());
+        learnOutlines.add (panel->getFillButton(), MidiTargets::fill);
+        for (int voice = 0; voice < Drum::numVoices; ++voice)
+            learnOutlines.add (panel->getRowControls (voice).getMuteButton(), MidiTargets::mute (voice));
         panel->setBounds (width, 0, SequencerPanel::width, height);
         backdrop.addAndMakeVisible (*panel);
     }
@@ -106,6 +106,23 @@ void ZabroEditor::showSequencerPanel (bool shouldShow)
     }
 
     applyZoom();
+}
+
+std::unique_ptr<osk::ui::LabeledKnob> ZabroEditor::makeKnob (const juce::String& parameterID, const char* caption)
+{
+    auto knob = std::make_unique<osk::ui::LabeledKnob> (model.parameters, parameterID, caption);
+    const int target = *MidiTargets::fromName (parameterID);
+    MidiLearnMenu::attach (knob->getSlider(), model.midiLearn(), target);
+    learnOutlines.add (*knob, target);
+    return knob;
+}
+
+// The outlines show while a control waits to learn, above everything.
+void ZabroEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    learnOutlines.setVisible (model.midiLearn().learningTarget().has_value());
+    learnOutlines.toFront (false);
+    learnOutlines.repaint();
 }
 
 // Escape stops waiting for a control change to learn.
@@ -127,9 +144,9 @@ void ZabroEditor::addVoiceRow (int voice)
     row.trigger.onClick = [this, voice] { model.requestAudition (voice); };
     backdrop.addAndMakeVisible (row.trigger);
 
-    row.level = makeKnob (model, Params::levelID (voice), "LEVEL");
-    row.tune = makeKnob (model, Params::tuneID (voice), "TUNE");
-    row.decay = makeKnob (model, Params::decayID (voice), "DECAY");
+    row.level = makeKnob (Params::levelID (voice), "LEVEL");
+    row.tune = makeKnob (Params::tuneID (voice), "TUNE");
+    row.decay = makeKnob (Params::decayID (voice), "DECAY");
     backdrop.addAndMakeVisible (*row.level);
     backdrop.addAndMakeVisible (*row.tune);
     backdrop.addAndMakeVisible (*row.decay);
@@ -181,6 +198,7 @@ void ZabroEditor::applyZoom()
 {
     backdrop.setTransform (juce::AffineTransform::scale (static_cast<float> (zoom) / 100.0f));
     backdrop.setBounds (0, 0, unzoomedWidth(), height);
+    learnOutlines.setBounds (backdrop.getLocalBounds());
     setSize (zoomed (unzoomedWidth(), zoom), zoomed (height, zoom));
 }
 

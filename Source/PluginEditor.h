@@ -4,6 +4,7 @@
 #include "ui/KitBrowser.h"
 #include "ui/EditorBackdrop.h"
 #include "ui/LabeledKnob.h"
+#include "ui/LearnOutlines.h"
 #include "ui/MeterComponent.h"
 #include "ui/OskLookAndFeel.h"
 #include "ui/SequencerPanel.h"
@@ -20,7 +21,8 @@
 // list offers the zoom levels, and the level chosen becomes the default of
 // every new window. The host's own display scale applies on top of it.
 class ZabroEditor : public juce::AudioProcessorEditor,
-                    private juce::Timer
+                    private juce::Timer,
+                    private juce::ChangeListener
 {
 public:
     static constexpr int width = 700;
@@ -64,8 +66,13 @@ public:
     // go on to the host.
     bool keyPressed (const juce::KeyPress& key) override;
 
+    // Shown while a control waits to learn a control change.
+    LearnOutlines& getLearnOutlines() noexcept { return learnOutlines; }
+
 private:
     void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    std::unique_ptr<osk::ui::LabeledKnob> makeKnob (const juce::String& parameterID, const char* caption);
     void addVoiceRow (int voice);
     void showSequencerPanel (bool shouldShow);
     void layOutControls();
@@ -86,6 +93,7 @@ private:
     osk::ui::MeterComponent outputMeter;
     juce::TextButton sequencerSwitch { "SEQUENCER" };
     std::unique_ptr<SequencerPanel> panel;
+    LearnOutlines learnOutlines { model.midiLearn() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZabroEditor)
 };

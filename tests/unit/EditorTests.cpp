@@ -65,7 +65,7 @@ TEST (Editor, ChildrenTextsAndParametersInOrder)
     }
     expectedOrder.insert (expectedOrder.end(), { &editor->getDriveKnob(), &editor->getVolumeKnob(), &editor->getPresetBox(),
                                                  &editor->getKitBrowser().getPreviousButton(), &editor->getKitBrowser().getNextButton(), &editor->getOutputMeter(),
-                                                 &editor->getSequencerSwitch() });
+                                                 &editor->getSequencerSwitch(), &editor->getLearnOutlines() });
 
     // The controls sit on the backdrop, which the editor zooms as a whole.
     ASSERT_EQ (editor->getNumChildComponents(), 1);

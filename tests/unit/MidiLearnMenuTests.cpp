@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+namespace juce
+{
+    // The framework's own step of its message loop on this platform.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace
 {
     // Each item as "text" with "(off)" when disabled and "(ticked)" when ticked.
@@ -90,4 +96,43 @@ TEST (MidiLearnMenu, ARightClickOpensTheMenuWithoutMovingOrClickingTheControl)
     EXPECT_EQ (clicks, 0);
     EXPECT_TRUE (button.keyPressed (juce::KeyPress (juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_EQ (menus, 2);
+}
+
+TEST (MidiLearnMenu, WhileLearningEveryLearnableControlIsOutlinedAndTheBoundOnesLabelled)
+{
+    ZabroProcessor processor;
+    std::unique_ptr<ZabroEditor> editor (dynamic_cast<ZabroEditor*> (processor.createEditor()));
+    auto& learn = processor.getModel().midiLearn();
+    const auto& outlines = editor->getLearnOutlines();
+    const auto handleMessagesUntil = [] (auto&& condition)
+    {
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + 30000;
+        while (! condition() && juce::Time::getMillisecondCounter() < giveUpAt)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (2);
+        return condition();
+    };
+    const auto pictureOf = [&] (juce::Component& knob) { return editor->createComponentSnapshot (editor->getLocalArea (&knob, knob.getLocalBounds())); };
+    const auto differ = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return true;
+        return false;
+    };
+
+    learn.bind ({ 74, 10, *MidiTargets::fromName ("drive") });
+    const auto volumeBefore = pictureOf (editor->getVolumeKnob());
+    const auto driveBefore = pictureOf (editor->getDriveKnob());
+    EXPECT_FALSE (outlines.isVisible());
+
+    learn.startLearning (volume);
+    ASSERT_TRUE (handleMessagesUntil ([&] { return outlines.isVisible(); }));
+    EXPECT_TRUE (differ (pictureOf (editor->getVolumeKnob()), volumeBefore));
+    EXPECT_TRUE (differ (pictureOf (editor->getDriveKnob()), driveBefore));
+
+    learn.cancelLearning();
+    ASSERT_TRUE (handleMessagesUntil ([&] { return ! outlines.isVisible(); }));
+    EXPECT_FALSE (differ (pictureOf (editor->getVolumeKnob()), volumeBefore));
 }
