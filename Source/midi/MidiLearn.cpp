@@ -2,6 +2,8 @@
 
 #include "Params.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr int timerMilliseconds = 20;
@@ -33,7 +35,6 @@ MidiLearn::MidiLearn (juce::AudioProcessorValueTreeState& state, LiveControls& l
             slot.normalisedOf[v] = slot.parameter->convertTo0to1 (slot.plainOf[v]);
         }
     }
-    startTimer (timerMilliseconds);
 }
 
 MidiLearn::~MidiLearn()
@@ -44,8 +45,21 @@ MidiLearn::~MidiLearn()
             slot.parameter->endChangeGesture();
 }
 
+// The timer runs while it has something to watch: bindings, learning, a
+// value to tell the host or a gesture to end.
+void MidiLearn::updateTimer()
+{
+    const bool needed = ! table.empty() || waitingTarget.has_value()
+                     || std::any_of (slots.begin(), slots.end(), [] (const auto& slot) { return slot.inGesture || slot.pending.load(); });
+    if (! needed)
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (timerMilliseconds);
+}
+
 void MidiLearn::edited()
 {
+    updateTimer();
     sendChangeMessage();
     onBindingsChanged();
 }
@@ -80,6 +94,7 @@ void MidiLearn::clear()
 void MidiLearn::replace (const MidiBindings::List& list)
 {
     table.replace (list);
+    updateTimer();
     sendChangeMessage();
 }
 
@@ -94,6 +109,7 @@ void MidiLearn::startLearning (int target)
     learnedSource.store (-1);
     waitingTarget = target;
     listening.store (true);
+    updateTimer();
     sendChangeMessage();
 }
 
@@ -101,6 +117,7 @@ void MidiLearn::cancelLearning()
 {
     listening.store (false);
     waitingTarget.reset();
+    updateTimer();
     sendChangeMessage();
 }
 
@@ -177,6 +194,7 @@ void MidiLearn::timerCallback()
     const auto now = juce::Time::getMillisecondCounter();
     for (int target = 0; target < MidiTargets::numParameters; ++target)
         tellHost (target, now);
+    updateTimer();
 }
 
 void MidiLearn::takeLearnedSource()

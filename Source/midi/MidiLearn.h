@@ -73,6 +73,7 @@ private:
     bool lastBoundValues (const juce::MidiBuffer& midi, std::array<int, MidiTargets::count>& values) noexcept;
     void apply (int target, int value) noexcept;
     void timerCallback() override;
+    void updateTimer();
     void takeLearnedSource();
     void tellHost (int target, juce::uint32 now);
     void edited();
