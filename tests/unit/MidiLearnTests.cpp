@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 
 namespace juce
 {
@@ -255,4 +256,48 @@ TEST_F (MidiLearnProcessor, BoundControlChangesAllocateAndLockNothing)
     processor.processBlock (buffer, midi);
     EXPECT_EQ (count.allocations(), 0u);
     EXPECT_EQ (count.locks(), 0u);
+}
+
+// Fill held by a bound CC plays the steps that need fill exactly as the
+// latched FILL button does.
+TEST (MidiLearnFill, ABoundControlChangeHoldsFillAsTheLatchDoes)
+{
+    enum class Fill { off, latched, heldByControl };
+    const auto play = [] (Fill fill)
+    {
+        ZabroProcessor processor;
+        auto& machine = processor.getModel().drumMachine();
+        auto step = PatternBank::Step::on();
+        step.condition = StepCondition::fill();
+        for (int index = 0; index < PatternBank::defaultLength; index += 4)
+            machine.patterns().setStep (0, Drum::snare, index, step);
+        machine.setFollowsHost (false);
+        machine.sequencer().setPlaying (true);
+        machine.live().setFillLatched (fill == Fill::latched);
+        processor.getModel().midiLearn().bind ({ 64, 0, MidiTargets::fill });
+        processor.prepareToPlay (48000.0, blockSize);
+
+        juce::AudioBuffer<float> out (2, 200 * blockSize), block (2, blockSize);
+        for (int b = 0; b < 200; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (fill == Fill::heldByControl && b == 0)
+                midi.addEvent (juce::MidiMessage::controllerEvent (7, 64, 64), 0);
+            processor.processBlock (block, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                out.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
+        }
+        return out;
+    };
+
+    const auto same = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
+                return false;
+        return true;
+    };
+    const auto latched = play (Fill::latched);
+    EXPECT_FALSE (same (play (Fill::off), latched));
+    EXPECT_TRUE (same (play (Fill::heldByControl), latched));
 }
