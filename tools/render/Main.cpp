@@ -50,11 +50,17 @@ namespace
         std::unique_ptr<StemFiles> stems;
     };
 
+    // A render plays what its files say: the MIDI learn bindings a user saved
+    // as defaults are let go, so that a MIDI file's CCs change nothing.
     std::unique_ptr<ZabroProcessor> makeProcessor (const RenderOptions& options)
     {
+        std::unique_ptr<ZabroProcessor> processor;
         if (options.stemsDirectory != juce::File())
-            return std::make_unique<ZabroMultiProcessor>();
-        return std::make_unique<ZabroProcessor>();
+            processor = std::make_unique<ZabroMultiProcessor>();
+        else
+            processor = std::make_unique<ZabroProcessor>();
+        processor->getModel().midiLearn().replace ({});
+        return processor;
     }
 
     MidiSource sourceOf (const RenderOptions& options, const std::optional<PatternChoice>& patterns)

@@ -1,6 +1,9 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include "Params.h"
+#include "midi/MidiTargets.h"
+#include "state/BindingDefaults.h"
 #include "state/KitFile.h"
 #include "state/PatternFile.h"
 
@@ -619,6 +622,40 @@ TEST_F (RenderTool, StepsOfEveryKindRenderAsTheirExportAndFillChangesThem)
     EXPECT_GT (peak (played.samples, 0, played.samples.getNumSamples()), 0.1f);
     EXPECT_EQ (largestDifference (played.samples, fromMidi.samples), 0.0f);
     EXPECT_GT (largestDifference (played.samples, filled.samples), 0.01f);
+}
+
+// A user's default MIDI learn bindings do not reach a render: a MIDI file's
+// CCs change nothing, as in a fresh instance without them.
+TEST_F (RenderTool, TheUsersDefaultBindingsLeaveRendersAlone)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::controllerEvent (1, 7, 0), 0.0);
+    track.addEvent (juce::MidiMessage::noteOn (10, 36, static_cast<juce::uint8> (100)), 10.0);
+    track.addEvent (juce::MidiMessage::noteOn (10, 38, static_cast<juce::uint8> (100)), 480.0);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    {
+        juce::FileOutputStream stream (file ("cc.mid"));
+        ASSERT_TRUE (stream.openedOk() && midi.writeTo (stream));
+    }
+    const juce::StringArray arguments { "cc.mid", "--format", "float", "--length", "2" };
+    const auto withoutDefaults = render (arguments);
+
+    const char* home = std::getenv ("HOME");
+    const juce::String realHome = home != nullptr ? home : "";
+    const auto otherHome = file ("home");
+    ASSERT_TRUE (otherHome.createDirectory());
+    setenv ("HOME", otherHome.getFullPathName().toRawUTF8(), 1);
+    const auto volume = MidiTargets::fromName (Params::volume);
+    ASSERT_TRUE (volume.has_value());
+    ASSERT_TRUE (BindingDefaults::write ({ { 7, MidiBinding::anyChannel, *volume } }));
+    ASSERT_EQ (BindingDefaults::read().size(), 1u);
+    const auto withDefaults = render (arguments);
+    setenv ("HOME", realHome.toRawUTF8(), 1);
+
+    EXPECT_GT (peak (withoutDefaults.samples, 0, withoutDefaults.samples.getNumSamples()), 0.1f);
+    EXPECT_EQ (largestDifference (withDefaults.samples, withoutDefaults.samples), 0.0f);
 }
 
 // A kit sets every parameter as --set would: the same values given with --set
