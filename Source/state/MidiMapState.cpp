@@ -1,8 +1,7 @@
 #include "state/MidiMapState.h"
 
 #include "midi/MidiTargets.h"
-
-#include <cmath>
+#include "state/TreeNumbers.h"
 
 namespace
 {
@@ -11,39 +10,13 @@ namespace
     const juce::Identifier targetProperty { "target" };
     constexpr int numProperties = 3;
 
-    // A whole number from minimum to maximum, as a number or as its text.
-    std::optional<int> wholeNumber (const juce::var& value, int minimum, int maximum)
-    {
-        double number = 0.0;
-        if (value.isString())
-        {
-            const auto text = value.toString();
-            constexpr int longestText = 3;
-            if (text.isEmpty() || text.length() > longestText || ! text.containsOnly ("0123456789"))
-                return std::nullopt;
-            number = text.getIntValue();
-        }
-        else if (value.isInt() || value.isInt64() || value.isDouble())
-        {
-            number = static_cast<double> (value);
-        }
-        else
-        {
-            return std::nullopt;
-        }
-
-        if (! (number >= minimum && number <= maximum) || number != std::floor (number))
-            return std::nullopt;
-        return static_cast<int> (number);
-    }
-
     std::optional<MidiBinding> readMap (const juce::ValueTree& map)
     {
         if (! map.hasType (MidiMapState::mapType) || map.getNumChildren() != 0 || map.getNumProperties() != numProperties)
             return std::nullopt;
 
-        const auto cc = wholeNumber (map[ccProperty], 0, MidiBinding::numControllers - 1);
-        const auto channel = wholeNumber (map[channelProperty], MidiBinding::anyChannel, MidiBinding::numChannels);
+        const auto cc = TreeNumbers::wholeNumber (map[ccProperty], 0, MidiBinding::numControllers - 1);
+        const auto channel = TreeNumbers::wholeNumber (map[channelProperty], MidiBinding::anyChannel, MidiBinding::numChannels);
         const auto& targetValue = map[targetProperty];
         const auto target = targetValue.isString() ? MidiTargets::fromName (targetValue.toString()) : std::nullopt;
         if (! cc || ! channel || ! target)

@@ -1,8 +1,8 @@
 #include "state/SequencerState.h"
 
 #include "state/PatternFile.h"
+#include "state/TreeNumbers.h"
 
-#include <cmath>
 #include <optional>
 
 namespace
@@ -15,36 +15,10 @@ namespace
     const juce::Identifier solosProperty { "solos" };
     const juce::Identifier fillProperty { "fill" };
 
-    // A whole number from minimum to maximum, as a number or as its text.
-    std::optional<int> wholeNumber (const juce::var& value, int minimum, int maximum)
-    {
-        double number = 0.0;
-        if (value.isString())
-        {
-            const auto text = value.toString();
-            constexpr int digitsAnIntHolds = 9;
-            if (text.isEmpty() || text.length() > digitsAnIntHolds || ! text.containsOnly ("0123456789"))
-                return std::nullopt;
-            number = text.getIntValue();
-        }
-        else if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
-        {
-            number = static_cast<double> (value);
-        }
-        else
-        {
-            return std::nullopt;
-        }
-
-        if (! (number >= minimum && number <= maximum) || number != std::floor (number))
-            return std::nullopt;
-        return static_cast<int> (number);
-    }
-
     // A property written only while it is set: 0 when it is absent.
     std::optional<int> wholeNumberOr0 (const juce::ValueTree& child, const juce::Identifier& property, int maximum)
     {
-        return child.hasProperty (property) ? wholeNumber (child[property], 0, maximum) : 0;
+        return child.hasProperty (property) ? TreeNumbers::wholeNumber (child[property], 0, maximum) : 0;
     }
 
     void setUnlessZero (juce::ValueTree& child, const juce::Identifier& property, int value)
@@ -80,9 +54,9 @@ bool SequencerState::restore (const juce::ValueTree& child, DrumMachine& machine
 
     const auto& patternsText = child[patternsProperty];
     const auto patterns = patternsText.isString() ? PatternFile::fromText (patternsText.toString()) : PatternFile::ReadResult {};
-    const auto pattern = wholeNumber (child[patternProperty], 0, PatternBank::numPatterns - 1);
-    const auto playWithHost = wholeNumber (child[playWithHostProperty], 0, 1);
-    const auto panelOpen = wholeNumber (child[panelOpenProperty], 0, 1);
+    const auto pattern = TreeNumbers::wholeNumber (child[patternProperty], 0, PatternBank::numPatterns - 1);
+    const auto playWithHost = TreeNumbers::wholeNumber (child[playWithHostProperty], 0, 1);
+    const auto panelOpen = TreeNumbers::wholeNumber (child[panelOpenProperty], 0, 1);
     const auto mutes = wholeNumberOr0 (child, mutesProperty, LiveControls::allRows);
     const auto solos = wholeNumberOr0 (child, solosProperty, LiveControls::allRows);
     const auto fill = wholeNumberOr0 (child, fillProperty, 1);

@@ -1,3 +1,4 @@
+#include "../support/TemporaryHome.h"
 #include "Params.h"
 #include "ProcessorTestSupport.h"
 #include "RealtimeCallCounter.h"
@@ -220,6 +221,7 @@ TEST_F (MidiLearnProcessor, TheStateKeepsTheBindingsAndADamagedChildKeepsTheRest
 
 TEST_F (MidiLearnProcessor, DefaultsStartNewInstancesAndStatesWithoutBindings)
 {
+    const TemporaryHome home;
     const MidiBindings::List defaults { { 1, 0, target ("drive") } };
     ASSERT_TRUE (BindingDefaults::write (defaults));
     const auto plainState = savedState (processor);

@@ -1,3 +1,4 @@
+#include "../support/TemporaryHome.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "ui/ZoomSetting.h"
@@ -9,32 +10,6 @@
 
 namespace
 {
-    // Points HOME at a folder of the test's own while it lives, so that the
-    // editor's settings file is the test's.
-    class TemporaryHome
-    {
-    public:
-        TemporaryHome()
-        {
-            if (const char* home = std::getenv ("HOME"))
-                previous = home;
-            folder.getFile().createDirectory();
-            setenv ("HOME", folder.getFile().getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~TemporaryHome()
-        {
-            if (previous.isNotEmpty())
-                setenv ("HOME", previous.toRawUTF8(), 1);
-            else
-                unsetenv ("HOME");
-        }
-
-    private:
-        juce::TemporaryFile folder;
-        juce::String previous;
-    };
-
     std::unique_ptr<ZabroEditor> openEditor (ZabroProcessor& processor)
     {
         return std::unique_ptr<ZabroEditor> (dynamic_cast<ZabroEditor*> (processor.createEditor()));

@@ -1,6 +1,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include "../../../tests/support/TemporaryHome.h"
 #include "Params.h"
 #include "midi/MidiTargets.h"
 #include "state/BindingDefaults.h"
@@ -642,17 +643,12 @@ TEST_F (RenderTool, TheUsersDefaultBindingsLeaveRendersAlone)
     const juce::StringArray arguments { "cc.mid", "--format", "float", "--length", "2" };
     const auto withoutDefaults = render (arguments);
 
-    const char* home = std::getenv ("HOME");
-    const juce::String realHome = home != nullptr ? home : "";
-    const auto otherHome = file ("home");
-    ASSERT_TRUE (otherHome.createDirectory());
-    setenv ("HOME", otherHome.getFullPathName().toRawUTF8(), 1);
+    const TemporaryHome home;   // the tool starts with the test's environment
     const auto volume = MidiTargets::fromName (Params::volume);
     ASSERT_TRUE (volume.has_value());
     ASSERT_TRUE (BindingDefaults::write ({ { 7, MidiBinding::anyChannel, *volume } }));
     ASSERT_EQ (BindingDefaults::read().size(), 1u);
     const auto withDefaults = render (arguments);
-    setenv ("HOME", realHome.toRawUTF8(), 1);
 
     EXPECT_GT (peak (withoutDefaults.samples, 0, withoutDefaults.samples.getNumSamples()), 0.1f);
     EXPECT_EQ (largestDifference (withDefaults.samples, withoutDefaults.samples), 0.0f);
