@@ -27,11 +27,12 @@ namespace
         return set;
     }
 
-    // In a folder of the test's own, as tests run at once in processes of their own.
+    // In a folder of this run's own, as tests run at once in processes of their own.
     juce::File scratchFile (const char* name)
     {
-        const juce::String test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zabro-pattern-tests-" + test).getChildFile (name);
+        static const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                       .getChildFile ("zabro-pattern-tests-" + juce::Uuid().toString());
+        return folder.getChildFile (name);
     }
 
     // A document of version 2 (pattern H has a seed) whose pattern A, of 16
