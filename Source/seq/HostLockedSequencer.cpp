@@ -55,6 +55,7 @@ void HostLockedSequencer::process (const HostTransport& transport, int requested
         return;
     }
 
+    block.continues = running && block.quarters >= lastQuarters;
     if (! running)
     {
         running = true;
@@ -68,6 +69,7 @@ void HostLockedSequencer::process (const HostTransport& transport, int requested
     if (block.first >= switchedAt || block.first < lastFirst)
         switchedAt = noSwitch;
     lastFirst = block.first;
+    lastQuarters = block.quarters;
 
     handOver (block, requestedPattern);
     playHits (block, swing, fill, notes);
@@ -139,9 +141,15 @@ void HostLockedSequencer::playHits (const Block& block, double swing, const Fill
         if (! live.rowPlays (voice))
             continue;
 
+        // While the host plays on, the 16ths whose hits all lay before an
+        // earlier block need no look again.
+        auto& settled = settledBefore[static_cast<size_t> (voice)];
+        if (! block.continues)
+            settled = block.first;
+
         int rowPattern = -1, length = 1, index = 0;
         std::int64_t cycle = 0;
-        for (auto sixteenth = block.first; sixteenth <= block.last; ++sixteenth)
+        for (auto sixteenth = std::max (block.first, settled); sixteenth <= block.last; ++sixteenth)
         {
             if (const int current = patternOf (sixteenth); current != rowPattern)
             {
@@ -154,11 +162,13 @@ void HostLockedSequencer::playHits (const Block& block, double swing, const Fill
             // Only the hits that can round into the block: a sample's margin
             // either way keeps the rounding of each hit out of the choice.
             const double place = placeOf (sixteenth);
+            bool allBefore = true;
             const auto hitsInBlock = [&] (double firstOffset, int ratchet)
             {
                 const double hitsPerQuarter = ratchet / StepHits::quartersPerSixteenth;
                 const double from = (reachFrom - place - firstOffset) * hitsPerQuarter;
                 const double to = (reachTo - place - firstOffset) * hitsPerQuarter;
+                allBefore = from > ratchet - 1;
                 const int first = from <= 0.0 ? 0 : from >= ratchet ? ratchet : static_cast<int> (from) + 1;
                 const int last = to < 0.0 ? -1 : to >= ratchet - 1 ? ratchet - 1 : static_cast<int> (to);
                 return std::pair { first, last };
@@ -171,6 +181,8 @@ void HostLockedSequencer::playHits (const Block& block, double swing, const Fill
                     notes.addEvent (StepNotes::noteOn (voice, hit.velocity), static_cast<int> (sample));
             });
 
+            if (allBefore && sixteenth == settled)
+                ++settled;
             if (++index == length)
             {
                 index = 0;

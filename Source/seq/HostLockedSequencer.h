@@ -7,6 +7,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -56,6 +57,7 @@ private:
         double samplesPerQuarter = 0.0;
         int numSamples = 0;
         std::int64_t first = 0, last = -1;    // the 16ths whose hits can land in it
+        bool continues = false;               // from where the block before it started, or later
 
         std::int64_t sampleOf (double position) const noexcept;
         bool holds (std::int64_t sample) const noexcept { return sample >= 0 && sample < numSamples; }
@@ -79,6 +81,8 @@ private:
     int pattern = 0, previousPattern = 0;
     std::int64_t switchedAt = noSwitch;
     std::int64_t lastFirst = 0;
+    double lastQuarters = 0.0;
+    std::array<std::int64_t, Drum::numVoices> settledBefore {};
 
     std::atomic<bool> shownRunning { false };
     std::atomic<int> shownPattern { 0 }, shownStep { -1 };
