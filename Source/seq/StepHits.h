@@ -33,13 +33,8 @@ namespace StepHits
     inline constexpr double quartersPerSixteenth = 0.25;
     inline constexpr double quartersPerNudge = quartersPerSixteenth / Step::nudgesPerSixteenth;
 
-    // How far a hit can lie from its 16th's place: early by a whole nudge;
-    // late by the most swing, a whole nudge and the last of four ratchet hits.
+    // The earliest a hit can lie before its 16th's place: a whole nudge.
     inline constexpr double earliestOffset = -Step::maximumNudge * quartersPerNudge;
-    inline constexpr double mostSwing = (0.75 - 0.5) / 2.0;
-    inline constexpr double latestOffset = mostSwing
-                                         + Step::maximumNudge * quartersPerNudge
-                                         + quartersPerSixteenth * (Step::maximumRatchet - 1) / Step::maximumRatchet;
 
     // The dice of the chance rule: SplitMix64's finaliser of the step's
     // pattern seed S, pattern P, voice V, step K and cycle C,

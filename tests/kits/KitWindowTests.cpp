@@ -2,36 +2,15 @@
 #include "PluginEditor.h"
 #include "ProcessorTestSupport.h"
 
+#include "../support/MessagePump.h"
 #include "../support/KitTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-namespace juce
-{
-    // The framework's own step of its message loop on this platform.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-    // Handles the window system's events and the posted messages until the
-    // condition holds; false when it still does not after a generous bound.
-    template <typename Condition>
-    bool handleMessagesUntil (Condition&& condition)
-    {
-        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-        while (! condition())
-        {
-            if (std::chrono::steady_clock::now() > giveUpAt)
-                return false;
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (5);
-        }
-        return true;
-    }
-
     // An editor in a window of its own on the display, as a host shows it.
     std::unique_ptr<ZabroEditor> openWindow (ZabroProcessor& processor)
     {
@@ -71,7 +50,7 @@ TEST (KitWindows, AKitSavedFromOneWindowsMenuIsListedAndLoadedInAnother)
     EXPECT_EQ (dialog->getBounds(), firstWindow->getBackdrop().getLocalBounds());
     dialog->getTextField().setText ("Window Kit");
     EXPECT_TRUE (dialog->getTextField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
-    EXPECT_TRUE (handleMessagesUntil ([&] { return firstWindow->getKitBrowser().getDialog() == nullptr; }));
+    EXPECT_TRUE (messages::handleUntil ([&] { return firstWindow->getKitBrowser().getDialog() == nullptr; }));
     EXPECT_TRUE (folders.userKits().getChildFile ("Window Kit.zabrokit").existsAsFile());
     EXPECT_EQ (firstWindow->getPresetBox().getText(), "Window Kit");
 
@@ -79,10 +58,10 @@ TEST (KitWindows, AKitSavedFromOneWindowsMenuIsListedAndLoadedInAnother)
     auto& box = secondWindow->getPresetBox();
     const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
     EXPECT_TRUE (box.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));   // opens the list, as a click does
-    EXPECT_TRUE (handleMessagesUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }));
+    EXPECT_TRUE (messages::handleUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }));
     const int id = itemIdOf (box, "Window Kit");
     juce::PopupMenu::dismissAllActiveMenus();
-    EXPECT_TRUE (handleMessagesUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == windowsBefore; }));
+    EXPECT_TRUE (messages::handleUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == windowsBefore; }));
     ASSERT_NE (id, 0);
 
     box.pick (id);

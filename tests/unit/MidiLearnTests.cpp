@@ -1,3 +1,4 @@
+#include "../support/MessagePump.h"
 #include "../support/TemporaryHome.h"
 #include "Params.h"
 #include "ProcessorTestSupport.h"
@@ -11,31 +12,9 @@
 #include <chrono>
 #include <cstring>
 
-namespace juce
-{
-    // The framework's own step of its message loop on this platform.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
     constexpr int blockSize = 256;
-
-    // Handles posted messages and timers until the condition holds; false
-    // when it still does not after a generous bound.
-    template <typename Condition>
-    bool handleMessagesUntil (Condition&& condition)
-    {
-        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-        while (! condition())
-        {
-            if (std::chrono::steady_clock::now() > giveUpAt)
-                return false;
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (2);
-        }
-        return true;
-    }
 
     int target (const char* name) { return *MidiTargets::fromName (name); }
 
@@ -167,7 +146,7 @@ TEST_F (MidiLearnProcessor, TheHostHearsAGestureThatEndsAfterTheValuesStop)
     const int index = processor.apvts.getParameter ("drive")->getParameterIndex();
 
     process (processor, controlChanges ({ { 1, 1, 10 }, { 1, 1, 90 } }));
-    ASSERT_TRUE (handleMessagesUntil ([&] { return host.events.contains ("end " + juce::String (index)); }));
+    ASSERT_TRUE (messages::handleUntil ([&] { return host.events.contains ("end " + juce::String (index)); }));
     processor.removeListener (&host);
 
     ASSERT_GE (host.events.size(), 3);
@@ -182,7 +161,7 @@ TEST_F (MidiLearnProcessor, LearningTakesTheNextControlChangeOnly)
     process (processor, controlChanges ({ { 3, 12, 5 } }));
     learn.startLearning (MidiTargets::mute (0));
     process (processor, controlChanges ({ { 10, 120, 5 }, { 10, 74, 5 } }));
-    ASSERT_TRUE (handleMessagesUntil ([&] { return ! learn.learningTarget(); }));
+    ASSERT_TRUE (messages::handleUntil ([&] { return ! learn.learningTarget(); }));
     EXPECT_EQ (learn.bindings().all(), (MidiBindings::List { { 74, 10, MidiTargets::mute (0) } }));
 
     learn.startLearning (target ("volume"));
@@ -194,7 +173,7 @@ TEST_F (MidiLearnProcessor, LearningTakesTheNextControlChangeOnly)
 
     learn.startLearning (target ("drive"));
     process (processor, controlChanges ({ { 1, 3, 5 } }));
-    ASSERT_TRUE (handleMessagesUntil ([&] { return ! learn.learningTarget(); }));
+    ASSERT_TRUE (messages::handleUntil ([&] { return ! learn.learningTarget(); }));
     EXPECT_EQ (learn.bindings().all(), (MidiBindings::List { { 74, 10, MidiTargets::mute (0) }, { 3, 1, target ("drive") } }));
 }
 
