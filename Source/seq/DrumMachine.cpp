@@ -20,6 +20,16 @@ std::int64_t DrumMachine::playingSixteenth() const noexcept
     return hostSequencer.isRunning() ? hostSequencer.playingSixteenth() : stepSequencer.playingSixteenth();
 }
 
+int DrumMachine::playingEntry() const noexcept
+{
+    return hostSequencer.isRunning() ? hostSequencer.playingEntry() : stepSequencer.playingEntry();
+}
+
+int DrumMachine::playingRepeat() const noexcept
+{
+    return hostSequencer.isRunning() ? hostSequencer.playingRepeat() : stepSequencer.playingRepeat();
+}
+
 bool DrumMachine::isFillOn() const noexcept
 {
     return controls.isFillSwitchedOn() || fillNoteHeld.load();
@@ -43,6 +53,7 @@ bool DrumMachine::isFresh() const
     return snapshot() == PatternSet {}
         && stepSequencer.selectedPattern() == 0
         && ! stepSequencer.followsClock()
+        && ! stepSequencer.isSongOn()
         && ! playsWithHost()
         && ! isPanelOpen()
         && controls.isAsNew();
@@ -52,6 +63,7 @@ void DrumMachine::reset() noexcept
 {
     stepSequencer.setPlaying (false);
     stepSequencer.setClockSync (false);
+    stepSequencer.setSongOn (false);
     stepSequencer.selectPattern (0);
     load (PatternSet {});
     setPlayWithHost (false);
@@ -83,6 +95,9 @@ void DrumMachine::process (const HostTransport& transport, const juce::MidiBuffe
 
 void DrumMachine::selectPatternsFromNotes (const juce::MidiBuffer& input) noexcept
 {
+    if (stepSequencer.isSongOn())
+        return;
+
     // Read from the bytes: a MidiMessage of a long system exclusive allocates.
     for (const auto event : input)
     {

@@ -17,8 +17,8 @@
 // follow the host: the selected pattern plays locked to the host's position
 // whenever its transport plays and "play with host" is on, and the step
 // sequencer previews it at the host's tempo while the transport is stopped.
-// In both, notes 24 to 31 select the patterns A to H, and note 32 held is
-// fill.
+// In both, notes 24 to 31 select the patterns A to H (ignored while SONG
+// plays the patterns' song), and note 32 held is fill.
 //
 // The message thread edits and switches; the audio thread plays. Everything
 // shared between them is atomic.
@@ -58,6 +58,9 @@ public:
     // PLAY (the app's); each row's step is this modulo its length. -1 while
     // nothing plays.
     std::int64_t playingSixteenth() const noexcept;
+    // The song's entry playing and its repeat, from 0; -1 while no song plays.
+    int playingEntry() const noexcept;
+    int playingRepeat() const noexcept;
     // Whether fill is on: latched, held by a bound control change, or note 32 held.
     bool isFillOn() const noexcept;
 

@@ -174,7 +174,7 @@ void HostLockedSequencer::playHits (const Block& block, double swing, const Fill
                 return std::pair { first, last };
             };
 
-            StepHits::forStep (bank, rowPattern, voice, index, cycle, swing, hitsInBlock, [&] (const StepHit& hit)
+            StepHits::forStep (bank, rowPattern, voice, index, cycle, cycle, swing, hitsInBlock, [&] (const StepHit& hit)
             {
                 const auto sample = block.sampleOf (place + hit.offset);
                 if (block.holds (sample) && (! hit.condition.dependsOnFill() || hit.condition.allowsFill (fill.isOnAt (static_cast<int> (sample)))))

@@ -49,6 +49,9 @@ public:
     int playingPattern() const noexcept { return shownPattern.load(); }
     int playingStep() const noexcept { return shownStep.load(); }
     std::int64_t playingSixteenth() const noexcept { return shownSixteenth.load(); }
+    // In a song, the entry and its repeat (both from 0); -1 while no song plays.
+    int playingEntry() const noexcept { return shownEntry.load(); }
+    int playingRepeat() const noexcept { return shownRepeat.load(); }
 
 private:
     struct Block
@@ -85,6 +88,6 @@ private:
     std::array<std::int64_t, Drum::numVoices> settledBefore {};
 
     std::atomic<bool> shownRunning { false };
-    std::atomic<int> shownPattern { 0 }, shownStep { -1 };
+    std::atomic<int> shownPattern { 0 }, shownStep { -1 }, shownEntry { -1 }, shownRepeat { -1 };
     std::atomic<std::int64_t> shownSixteenth { -1 };
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Drum.h"
+#include "seq/Song.h"
 #include "seq/Step.h"
 
 #include <array>
@@ -11,6 +12,7 @@
 // The sequencer's eight patterns, A to H: each a row of up to 64 steps (16th
 // notes) per voice, in voice order, a length of 1 to 64 steps, and a seed for
 // the steps' chance. A row plays the pattern's length, or a length of its own.
+// With them, the song that chains them.
 //
 // Every step, length and seed is an atomic of its own: the message thread
 // edits them while the audio thread plays, with no lock, and a step changed
@@ -66,12 +68,16 @@ public:
 
     static char patternName (int pattern) noexcept { return static_cast<char> ('A' + pattern); }
 
+    Song& song() noexcept { return chain; }
+    const Song& song() const noexcept { return chain; }
+
 private:
     using Row = std::array<std::atomic<std::uint32_t>, maxLength>;
     std::array<std::array<Row, Drum::numVoices>, numPatterns> steps;
     std::array<std::array<std::atomic<int>, Drum::numVoices>, numPatterns> rowLengths;
     std::array<std::atomic<int>, numPatterns> lengths, seeds;
     std::array<std::atomic<int>, numPatterns> leastNudge, mostNudge, mostRatchet;
+    Song chain;
 
     // A step in one word, so that it is read and written whole without a
     // lock: bits 0-6 velocity, 7-13 chance, 14-15 condition kind, 16-19 A,

@@ -21,6 +21,8 @@ PatternSet PatternSet::of (const PatternBank& bank, double tempo, double swing)
                 pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)] = bank.step (p, voice, index);
         }
     }
+    set.song = bank.song().entries();
+    set.songLoop = bank.song().loops();
     return set;
 }
 
@@ -39,6 +41,8 @@ void PatternSet::copyTo (PatternBank& bank) const noexcept
                 bank.setStep (p, voice, index, pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)]);
         }
     }
+    bank.song().setEntries (song);
+    bank.song().setLoops (songLoop);
 }
 
 bool PatternSet::Pattern::operator== (const Pattern& other) const noexcept
@@ -48,5 +52,5 @@ bool PatternSet::Pattern::operator== (const Pattern& other) const noexcept
 
 bool PatternSet::operator== (const PatternSet& other) const noexcept
 {
-    return tempo == other.tempo && swing == other.swing && patterns == other.patterns;
+    return tempo == other.tempo && swing == other.swing && patterns == other.patterns && song == other.song && songLoop == other.songLoop;
 }

@@ -5,7 +5,7 @@
 #include <array>
 
 // Everything a pattern file holds, as plain values: the eight patterns, the
-// tempo and the swing. The message thread reads it from a PatternBank and a
+// tempo, the swing and the song that chains the patterns (none: empty). The message thread reads it from a PatternBank and a
 // StepSequencer (a snapshot) or hands it to them whole (a file loaded).
 struct PatternSet
 {
@@ -22,6 +22,8 @@ struct PatternSet
     double tempo = 120.0;   // beats per minute
     double swing = 0.5;     // the share of two 16ths the first one takes, 0.5 to 0.75
     std::array<Pattern, PatternBank::numPatterns> patterns {};
+    Song::Entries song;
+    bool songLoop = true;
 
     static PatternSet of (const PatternBank& bank, double tempo, double swing);
     void copyTo (PatternBank& bank) const noexcept;

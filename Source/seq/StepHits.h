@@ -1,6 +1,7 @@
 #pragma once
 
 #include "seq/PatternBank.h"
+#include "seq/PatternRun.h"
 #include "seq/Swing.h"
 
 #include <cstdint>
@@ -11,9 +12,10 @@
 // a relocation, in an export).
 //
 // For a row of length L, 16th n (counted from the song's start, n >= 0) is its
-// step K = n mod L in its cycle C = n div L. The step plays when it is on, its
-// condition allows cycle C, and its chance lets it in that cycle; then each
-// of its r ratchet hits j lies at
+// step K = m mod L in its cycle c = m div L, where m counts the 16ths from the
+// start of the pattern's run (PatternRun). The step plays when it is on, its
+// condition allows cycle c, and its chance lets it in the run's chance cycle
+// C; then each of its r ratchet hits j lies at
 //
 //     n / 4  +  (K odd ? (swing - 0.5) / 2 : 0)  +  nudge / 96  +  j / (4 r)
 //
@@ -44,11 +46,11 @@ namespace StepHits
     bool chanceLets (int chance, int seed, int pattern, int voice, int index, std::int64_t cycle) noexcept;
 
     // Calls play (const StepHit&) for each hit of step `index` of the voice's
-    // row of the pattern in the row's cycle `cycle`, in the order of its
-    // ratchet hits: those from the first to the last of the pair
-    // `hitsThatMatter (offset of hit 0, ratchet)` gives.
+    // row of the pattern in the row's cycle `cycle` (its chance rolled in
+    // `chanceCycle`), in the order of its ratchet hits: those from the first
+    // to the last of the pair `hitsThatMatter (offset of hit 0, ratchet)` gives.
     template <typename HitsThatMatter, typename Play>
-    void forStep (const PatternBank& bank, int pattern, int voice, int index, std::int64_t cycle, double swing,
+    void forStep (const PatternBank& bank, int pattern, int voice, int index, std::int64_t cycle, std::int64_t chanceCycle, double swing,
                   HitsThatMatter&& hitsThatMatter, Play&& play) noexcept
     {
         const auto step = bank.step (pattern, voice, index);
@@ -57,19 +59,21 @@ namespace StepHits
 
         const double place = Swing::delay (index, swing, quartersPerSixteenth) + step.nudge * quartersPerNudge;
         const auto [first, last] = hitsThatMatter (place, step.ratchet);
-        if (first > last || (step.chance < Step::maximumChance && ! chanceLets (step.chance, bank.seed (pattern), pattern, voice, index, cycle)))
+        if (first > last || (step.chance < Step::maximumChance && ! chanceLets (step.chance, bank.seed (pattern), pattern, voice, index, chanceCycle)))
             return;
 
         for (int hit = first; hit <= last; ++hit)
             play (StepHit { voice, index, step.velocity, place + hit * quartersPerSixteenth / step.ratchet, step.condition });
     }
 
-    // Every hit of the row's step in 16th `sixteenth` (>= 0) of the song.
+    // Every hit of the row's step in 16th `sixteenth` of the song, which lies
+    // in the run (at or after its origin).
     template <typename Play>
-    void forRow (const PatternBank& bank, int pattern, int voice, std::int64_t sixteenth, double swing, Play&& play) noexcept
+    void forRow (const PatternBank& bank, const PatternRun& run, int voice, std::int64_t sixteenth, double swing, Play&& play) noexcept
     {
-        const int length = bank.playedLength (pattern, voice);
-        forStep (bank, pattern, voice, static_cast<int> (sixteenth % length), sixteenth / length, swing,
+        const int length = bank.playedLength (run.pattern, voice);
+        const auto counted = sixteenth - run.origin;
+        forStep (bank, run.pattern, voice, static_cast<int> (counted % length), counted / length, run.chanceBase + counted / length, swing,
                  [] (double, int ratchet) { return std::pair { 0, ratchet - 1 }; }, play);
     }
 }

@@ -278,7 +278,7 @@ void StepSequencer::place (std::int64_t sixteenth, int hitsPattern, std::int64_t
 
     const double swing = requestedSwing.load();
     for (int voice = 0; voice < Drum::numVoices; ++voice)
-        StepHits::forRow (bank, hitsPattern, voice, sixteenth, swing, [&] (const StepHit& hit)
+        StepHits::forRow (bank, PatternRun::alone (hitsPattern), voice, sixteenth, swing, [&] (const StepHit& hit)
         {
             const auto at = time (hit.offset);
             if (wanted (hit) && at >= startedAt)

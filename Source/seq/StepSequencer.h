@@ -45,6 +45,12 @@ public:
     // boundary while playing.
     void selectPattern (int pattern) noexcept;
 
+    // SONG: the patterns' song plays in place of the chosen pattern, from its
+    // start at PLAY (or where the host is); with LOOP off the sequencer stops
+    // at its end. Takes effect at the next 16th.
+    void setSongOn (bool shouldPlaySong) noexcept { songOn.store (shouldPlaySong); }
+    bool isSongOn() const noexcept { return songOn.load(); }
+
     bool isPlaying() const noexcept { return playing.load(); }
     bool followsClock() const noexcept { return clockSync.load(); }
     double tempo() const noexcept { return requestedTempo.load(); }
@@ -52,10 +58,13 @@ public:
     int selectedPattern() const noexcept { return requestedPattern.load(); }
 
     // What the audio thread last played: the pattern, the step within it
-    // (-1 while stopped) and the 16th since PLAY.
+    // (-1 while stopped) and the 16th since PLAY; in a song, the entry and
+    // its repeat (both from 0; -1 while no song plays).
     int playingPattern() const noexcept { return shownPattern.load(); }
     int playingStep() const noexcept { return shownStep.load(); }
     std::int64_t playingSixteenth() const noexcept { return shownSixteenth.load(); }
+    int playingEntry() const noexcept { return shownEntry.load(); }
+    int playingRepeat() const noexcept { return shownRepeat.load(); }
 
     // The tempo the MIDI clock runs at, measured over the last 24 clocks; 0
     // until two clocks have arrived.
@@ -94,10 +103,10 @@ private:
     const PatternBank& bank;
     const LiveControls& live;
 
-    std::atomic<bool> playing { false }, clockSync { false };
+    std::atomic<bool> playing { false }, clockSync { false }, songOn { false };
     std::atomic<double> requestedTempo { defaultTempo }, requestedSwing { defaultSwing };
     std::atomic<int> requestedPattern { 0 };
-    std::atomic<int> shownPattern { 0 }, shownStep { -1 };
+    std::atomic<int> shownPattern { 0 }, shownStep { -1 }, shownEntry { -1 }, shownRepeat { -1 };
     std::atomic<std::int64_t> shownSixteenth { -1 };
     std::atomic<double> clockTempo { 0.0 };
 

@@ -1,30 +1,30 @@
 #include "state/PatternMidiFile.h"
 
 #include "seq/PatternTimeline.h"
+#include "seq/SongPlacement.h"
 #include "seq/StepNotes.h"
 
 #include <cmath>
 
-namespace PatternMidiFile
+namespace
 {
+    using namespace PatternMidiFile;
+
     // The nearest tick: the 16th's tick is whole, so only the offset rounds.
     int hitTick (const PatternTimeline::Hit& hit) noexcept
     {
         return static_cast<int> (hit.sixteenth * ticksPerStep + std::lround (hit.offset * ticksPerQuarterNote));
     }
 
-    juce::MidiMessageSequence sequence (const PatternSet& set, int pattern, int repeats)
+    // The hits as a track named `name`, which lasts at least `sixteenths`.
+    juce::MidiMessageSequence trackOf (std::vector<PatternTimeline::Hit> hits, std::int64_t sixteenths, double tempo, const juce::String& name)
     {
-        PatternBank bank;
-        set.copyTo (bank);
-        auto hits = PatternTimeline::hits (bank, pattern, repeats, set.swing, false);
         PatternTimeline::sortBy (hits, hitTick);
 
         juce::MidiMessageSequence track;
-        auto name = juce::MidiMessage::textMetaEvent (3, juce::String ("OSK ZABRO pattern ") + PatternBank::patternName (pattern));
-        track.addEvent (name, 0.0);
+        track.addEvent (juce::MidiMessage::textMetaEvent (3, name), 0.0);
         track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
-        track.addEvent (juce::MidiMessage::tempoMetaEvent (static_cast<int> (std::lround (60.0e6 / set.tempo))), 0.0);
+        track.addEvent (juce::MidiMessage::tempoMetaEvent (static_cast<int> (std::lround (60.0e6 / tempo))), 0.0);
 
         for (const auto& hit : hits)
         {
@@ -34,21 +34,18 @@ namespace PatternMidiFile
             track.addEvent (juce::MidiMessage::noteOff (StepNotes::midiChannel, note.getNoteNumber()), tick + noteTicks);
         }
 
-        const double end = static_cast<double> (repeats) * bank.length (pattern) * ticksPerStep;
+        const double end = static_cast<double> (sixteenths) * ticksPerStep;
         track.addEvent (juce::MidiMessage::endOfTrack(), std::max (end, track.getEndTime()));
         track.sort();
         track.updateMatchedPairs();
         return track;
     }
 
-    bool write (const PatternSet& set, int pattern, int repeats, const juce::File& file)
+    bool writeTrack (const juce::MidiMessageSequence& track, const juce::File& file)
     {
-        if (pattern < 0 || pattern >= PatternBank::numPatterns || repeats < 1 || repeats > maximumRepeats)
-            return false;
-
         juce::MidiFile midiFile;
         midiFile.setTicksPerQuarterNote (ticksPerQuarterNote);
-        midiFile.addTrack (sequence (set, pattern, repeats));
+        midiFile.addTrack (track);
 
         const juce::TemporaryFile temporary (file);
         {
@@ -57,5 +54,36 @@ namespace PatternMidiFile
                 return false;
         }
         return temporary.overwriteTargetFileWithTemporary();
+    }
+}
+
+namespace PatternMidiFile
+{
+    juce::MidiMessageSequence sequence (const PatternSet& set, int pattern, int repeats)
+    {
+        PatternBank bank;
+        set.copyTo (bank);
+        return trackOf (PatternTimeline::hits (bank, pattern, repeats, set.swing, false),
+                        static_cast<std::int64_t> (repeats) * bank.length (pattern), set.tempo,
+                        juce::String ("OSK ZABRO pattern ") + PatternBank::patternName (pattern));
+    }
+
+    bool write (const PatternSet& set, int pattern, int repeats, const juce::File& file)
+    {
+        if (pattern < 0 || pattern >= PatternBank::numPatterns || repeats < 1 || repeats > maximumRepeats)
+            return false;
+        return writeTrack (sequence (set, pattern, repeats), file);
+    }
+
+    juce::MidiMessageSequence songSequence (const PatternSet& set)
+    {
+        PatternBank bank;
+        set.copyTo (bank);
+        return trackOf (PatternTimeline::songHits (bank, set.swing, false), SongPlacement::length (bank), set.tempo, "OSK ZABRO song");
+    }
+
+    bool writeSong (const PatternSet& set, const juce::File& file)
+    {
+        return ! set.song.empty() && writeTrack (songSequence (set), file);
     }
 }

@@ -9,6 +9,7 @@
 // of its repeats from the start with fill off (chance and conditions decided
 // as the sequencer decides them), each at the nearest tick, as General MIDI
 // drum keys on channel 10 at the step's velocity, each note ended a 32nd later.
+// Or the patterns' song, played once from its start.
 namespace PatternMidiFile
 {
     inline constexpr int ticksPerQuarterNote = 480;
@@ -21,4 +22,8 @@ namespace PatternMidiFile
     // Writes the pattern `repeats` times (1 to maximumRepeats) through a
     // temporary file; false when it could not be written.
     bool write (const PatternSet& set, int pattern, int repeats, const juce::File& file);
+
+    // The song once; false also when the set has no song.
+    juce::MidiMessageSequence songSequence (const PatternSet& set);
+    bool writeSong (const PatternSet& set, const juce::File& file);
 }

@@ -115,7 +115,7 @@ TEST (StepHits, ConditionsSwingRatchetsAndNudgesFollowTheRow)
     for (std::int64_t cycle = 0; cycle < 9; ++cycle)
     {
         std::vector<StepHit> hits;
-        StepHits::forRow (bank, 0, Drum::snare, cycle * 3 + 1, 0.75, [&] (const StepHit& hit) { hits.push_back (hit); });
+        StepHits::forRow (bank, PatternRun::alone (0), Drum::snare, cycle * 3 + 1, 0.75, [&] (const StepHit& hit) { hits.push_back (hit); });
         if (cycle % 3 != 1)
         {
             EXPECT_TRUE (hits.empty()) << cycle;
@@ -133,7 +133,7 @@ TEST (StepHits, ConditionsSwingRatchetsAndNudgesFollowTheRow)
     // The row's step 0 in its cycle 1 is the song's odd 16th 3: not swung.
     bank.setStep (0, Drum::snare, 0, Step::on());
     std::vector<StepHit> hits;
-    StepHits::forRow (bank, 0, Drum::snare, 3, 0.75, [&] (const StepHit& hit) { hits.push_back (hit); });
+    StepHits::forRow (bank, PatternRun::alone (0), Drum::snare, 3, 0.75, [&] (const StepHit& hit) { hits.push_back (hit); });
     ASSERT_EQ (hits.size(), 1u);
     EXPECT_EQ (hits[0].offset, 0.0);
 }
