@@ -331,7 +331,7 @@ namespace
         {
             transport.setBlock (block);
             notes[static_cast<size_t> (block)].ensureSize (DrumMachine::notesBytes);
-            reference.process (HostTransport::from (&transport), 0, machine.sequencer().swing(), FillSwitch {}, notes[static_cast<size_t> (block)], blockSize);
+            reference.process (HostTransport::from (&transport), 0, false, machine.sequencer().swing(), FillSwitch {}, notes[static_cast<size_t> (block)], blockSize);
         }
 
         machine.setPlayWithHost (withHost);

@@ -116,6 +116,6 @@ void DrumMachine::playWithTheHost (const HostTransport& transport, const juce::M
     stepSequencer.overrideTempo (transport.beatsPerMinute > 0.0 ? transport.beatsPerMinute : previewTempoWithoutHost);
     stepSequencer.process (input, fill, notes, numSamples);
 
-    hostSequencer.process (playsWithHost() ? transport : HostTransport {}, stepSequencer.selectedPattern(), stepSequencer.swing(),
-                           fill, notes, numSamples);
+    hostSequencer.process (playsWithHost() ? transport : HostTransport {}, stepSequencer.selectedPattern(), stepSequencer.isSongOn(),
+                           stepSequencer.swing(), fill, notes, numSamples);
 }

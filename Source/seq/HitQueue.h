@@ -27,6 +27,7 @@ public:
         int pattern = 0;
         int index = 0;              // the step in its row, or in the pattern for a mark
         StepCondition condition {};
+        int entry = -1, repeat = -1;    // a mark's place in a song, or -1
     };
 
     // False, and the hit dropped, when the queue is full.

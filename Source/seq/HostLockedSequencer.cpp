@@ -1,5 +1,6 @@
 #include "HostLockedSequencer.h"
 
+#include "seq/SongPlacement.h"
 #include "seq/StepHits.h"
 #include "seq/StepNotes.h"
 
@@ -42,14 +43,16 @@ void HostLockedSequencer::prepare (double sampleRate) noexcept
     switchedAt = noSwitch;
     shownRunning.store (false);
     shownStep.store (-1);
+    shownEntry.store (-1);
+    shownRepeat.store (-1);
     shownSixteenth.store (-1);
 }
 
-void HostLockedSequencer::process (const HostTransport& transport, int requestedPattern, double swing, const FillSwitch& fill,
+void HostLockedSequencer::process (const HostTransport& transport, int requestedPattern, bool songOn, double swing, const FillSwitch& fill,
                                    juce::MidiBuffer& notes, int numSamples) noexcept
 {
     Block block;
-    if (! blockOf (transport, requestedPattern, swing, numSamples, block))
+    if (! blockOf (transport, requestedPattern, songOn, swing, numSamples, block))
     {
         stop (requestedPattern);
         return;
@@ -71,16 +74,28 @@ void HostLockedSequencer::process (const HostTransport& transport, int requested
     lastFirst = block.first;
     lastQuarters = block.quarters;
 
-    handOver (block, requestedPattern);
+    // A song places its own patterns; the one chosen plays at once when SONG
+    // is switched off.
+    if (songOn)
+    {
+        pattern = requestedPattern;
+        switchedAt = noSwitch;
+    }
+    else
+    {
+        handOver (block, requestedPattern);
+    }
+
+    findRuns (block, songOn);
     playHits (block, swing, fill, notes);
     show (block);
 }
 
 // The 16ths whose hits can round into the block: from half a sample before
-// its start, less the latest a hit of the patterns that can play lies after
-// its 16th, to half a sample before its end, plus the earliest one lies
-// before it; none before the song's start.
-bool HostLockedSequencer::blockOf (const HostTransport& transport, int requestedPattern, double swing, int numSamples, Block& block) const noexcept
+// its start, less the latest a hit of the patterns that can play (in a song,
+// any) lies after its 16th, to half a sample before its end, plus the
+// earliest one lies before it; none before the song's start.
+bool HostLockedSequencer::blockOf (const HostTransport& transport, int requestedPattern, bool songOn, double swing, int numSamples, Block& block) const noexcept
 {
     const bool hasTempo = transport.beatsPerMinute > 0.0;
     block.samplesPerQuarter = hasTempo ? rate * 60.0 / transport.beatsPerMinute : 0.0;
@@ -91,11 +106,17 @@ bool HostLockedSequencer::blockOf (const HostTransport& transport, int requested
     block.quarters = transport.quarters;
     block.numSamples = numSamples;
     double latestOffset = 0.0, earliestOffset = 0.0;
-    for (const int playable : { pattern, previousPattern, requestedPattern })
+    const auto widenFor = [&] (int playable)
     {
         latestOffset = std::max (latestOffset, bank.latestOffset (playable, swing));
         earliestOffset = std::min (earliestOffset, bank.earliestOffset (playable));
-    }
+    };
+    if (songOn)
+        for (int playable = 0; playable < PatternBank::numPatterns; ++playable)
+            widenFor (playable);
+    else
+        for (const int playable : { pattern, previousPattern, requestedPattern })
+            widenFor (playable);
 
     const double earliest = transport.quarters - 0.5 / block.samplesPerQuarter - latestOffset;
     const double latest = transport.quarters + (numSamples - 0.5) / block.samplesPerQuarter - earliestOffset;
@@ -128,6 +149,18 @@ int HostLockedSequencer::patternOf (std::int64_t sixteenth) const noexcept
     return sixteenth < switchedAt ? previousPattern : pattern;
 }
 
+void HostLockedSequencer::findRuns (const Block& block, bool songOn) noexcept
+{
+    for (auto sixteenth = block.first; sixteenth <= block.last; ++sixteenth)
+        runs[static_cast<size_t> (sixteenth - block.first)] = songOn ? SongPlacement::runAt (bank, sixteenth)
+                                                                     : PatternRun::alone (patternOf (sixteenth));
+}
+
+const std::optional<PatternRun>& HostLockedSequencer::runOf (const Block& block, std::int64_t sixteenth) const noexcept
+{
+    return runs[static_cast<size_t> (sixteenth - block.first)];
+}
+
 // Voice by voice, and for each voice 16th by 16th: the buffer keeps events on
 // one sample in the order they were added. The row's step and cycle move on
 // with the 16th, counted anew only where the pattern changes.
@@ -147,16 +180,25 @@ void HostLockedSequencer::playHits (const Block& block, double swing, const Fill
         if (! block.continues)
             settled = block.first;
 
-        int rowPattern = -1, length = 1, index = 0;
+        std::optional<PatternRun> rowRun;
+        int length = 1, index = 0;
         std::int64_t cycle = 0;
         for (auto sixteenth = std::max (block.first, settled); sixteenth <= block.last; ++sixteenth)
         {
-            if (const int current = patternOf (sixteenth); current != rowPattern)
+            const auto& run = runOf (block, sixteenth);
+            if (! run.has_value())
             {
-                rowPattern = current;
-                length = bank.playedLength (rowPattern, voice);
-                index = static_cast<int> (sixteenth % length);
-                cycle = sixteenth / length;
+                if (sixteenth == settled)
+                    ++settled;
+                rowRun.reset();
+                continue;
+            }
+            if (run != rowRun)
+            {
+                rowRun = run;
+                length = bank.playedLength (run->pattern, voice);
+                index = static_cast<int> ((sixteenth - run->origin) % length);
+                cycle = (sixteenth - run->origin) / length;
             }
 
             // Only the hits that can round into the block: a sample's margin
@@ -174,7 +216,7 @@ void HostLockedSequencer::playHits (const Block& block, double swing, const Fill
                 return std::pair { first, last };
             };
 
-            StepHits::forStep (bank, rowPattern, voice, index, cycle, cycle, swing, hitsInBlock, [&] (const StepHit& hit)
+            StepHits::forStep (bank, run->pattern, voice, index, cycle, run->chanceBase + cycle, swing, hitsInBlock, [&] (const StepHit& hit)
             {
                 const auto sample = block.sampleOf (place + hit.offset);
                 if (block.holds (sample) && (! hit.condition.dependsOnFill() || hit.condition.allowsFill (fill.isOnAt (static_cast<int> (sample)))))
@@ -198,9 +240,13 @@ void HostLockedSequencer::show (const Block& block) noexcept
     {
         if (block.holds (block.sampleOf (placeOf (sixteenth))))
         {
-            const int shown = patternOf (sixteenth);
-            shownPattern.store (shown);
-            shownStep.store (static_cast<int> (sixteenth % bank.length (shown)));
+            const auto& run = runOf (block, sixteenth);
+            const bool inSong = run.has_value() && run->entry >= 0;
+            if (run.has_value())
+                shownPattern.store (run->pattern);
+            shownStep.store (run.has_value() ? static_cast<int> ((sixteenth - run->origin) % bank.length (run->pattern)) : -1);
+            shownEntry.store (inSong ? run->entry : -1);
+            shownRepeat.store (inSong ? SongPlacement::repeatOf (bank, *run, sixteenth) : -1);
             shownSixteenth.store (sixteenth);
         }
     }
@@ -215,6 +261,8 @@ void HostLockedSequencer::stop (int requestedPattern) noexcept
         running = false;
         shownRunning.store (false);
         shownStep.store (-1);
+        shownEntry.store (-1);
+        shownRepeat.store (-1);
         shownSixteenth.store (-1);
     }
     shownPattern.store (pattern);

@@ -4,6 +4,7 @@
 #include "seq/HostTransport.h"
 #include "seq/LiveControls.h"
 #include "seq/PatternBank.h"
+#include "seq/PatternRun.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 // Plays the patterns of a PatternBank locked to the host's musical position,
 // never to a count of its own: every hit lies where StepHits puts it, in
@@ -27,6 +29,8 @@
 //
 // The pattern chosen while playing takes over at the current pattern's next
 // boundary whose place on the grid falls in a block; while stopped, at once.
+// With SONG on, the song plays instead, its entries placed by SongPlacement
+// from the song's start.
 class HostLockedSequencer
 {
 public:
@@ -39,7 +43,7 @@ public:
 
     // Audio thread. `notes` must have room for maximumNotesPerBlock note-ons.
     void prepare (double sampleRate) noexcept;
-    void process (const HostTransport& transport, int requestedPattern, double swing, const FillSwitch& fill,
+    void process (const HostTransport& transport, int requestedPattern, bool songOn, double swing, const FillSwitch& fill,
                   juce::MidiBuffer& notes, int numSamples) noexcept;
 
     // What the audio thread last played, for the panel: whether the host's
@@ -66,9 +70,11 @@ private:
         bool holds (std::int64_t sample) const noexcept { return sample >= 0 && sample < numSamples; }
     };
 
-    bool blockOf (const HostTransport& transport, int requestedPattern, double swing, int numSamples, Block& block) const noexcept;
+    bool blockOf (const HostTransport& transport, int requestedPattern, bool songOn, double swing, int numSamples, Block& block) const noexcept;
     void handOver (const Block& block, int requestedPattern) noexcept;
     int patternOf (std::int64_t sixteenth) const noexcept;
+    void findRuns (const Block& block, bool songOn) noexcept;
+    const std::optional<PatternRun>& runOf (const Block& block, std::int64_t sixteenth) const noexcept;
     void playHits (const Block& block, double swing, const FillSwitch& fill, juce::MidiBuffer& notes) noexcept;
     void show (const Block& block) noexcept;
     void stop (int requestedPattern) noexcept;
@@ -86,6 +92,9 @@ private:
     std::int64_t lastFirst = 0;
     double lastQuarters = 0.0;
     std::array<std::int64_t, Drum::numVoices> settledBefore {};
+    // The run of each of the block's 16ths, from its first; none where
+    // nothing plays (past the end of a song that does not loop).
+    std::array<std::optional<PatternRun>, maximumStepsPerBlock> runs {};
 
     std::atomic<bool> shownRunning { false };
     std::atomic<int> shownPattern { 0 }, shownStep { -1 }, shownEntry { -1 }, shownRepeat { -1 };

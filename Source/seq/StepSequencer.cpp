@@ -1,5 +1,6 @@
 #include "StepSequencer.h"
 
+#include "seq/SongPlacement.h"
 #include "seq/StepHits.h"
 #include "seq/StepNotes.h"
 
@@ -88,6 +89,11 @@ void StepSequencer::process (const juce::MidiBuffer& input, const FillSwitch& fi
         followTransport();
         placeInternalSteps (blockEnd);
         playDue (fill, notes, blockEnd);
+        if (songHasEnded (blockEnd))
+        {
+            stop();
+            playing.store (false);
+        }
     }
 
     if (! running)
@@ -118,6 +124,7 @@ void StepSequencer::start (std::int64_t at, std::int64_t fromSixteenth) noexcept
     startedAt = at;
     pattern = requestedPattern.load();
     nextSixteenth = fromSixteenth;
+    songEnded = false;
     queue.clear();
 }
 
@@ -127,13 +134,16 @@ void StepSequencer::stop() noexcept
     queue.clear();
     songPosition = nextSixteenth;
     shownStep.store (-1);
+    shownEntry.store (-1);
+    shownRepeat.store (-1);
     shownSixteenth.store (-1);
 }
 
-// Every 16th whose earliest hit can fall before the block's end is placed.
+// Every 16th whose earliest hit can fall before the block's end is placed,
+// up to the end of a song that does not loop.
 void StepSequencer::placeInternalSteps (std::int64_t blockEnd) noexcept
 {
-    while (running)
+    while (running && ! songEnded)
     {
         followTempo();
         const auto sixteenth = nextSixteenth;
@@ -142,12 +152,24 @@ void StepSequencer::placeInternalSteps (std::int64_t blockEnd) noexcept
         if (grid + StepHits::earliestOffset * samplesPerQuarter >= static_cast<double> (blockEnd))
             break;
 
-        takePattern (sixteenth);
-        place (sixteenth, pattern, std::llround (grid),
+        const auto run = takeRun (sixteenth);
+        if (! run.has_value())
+        {
+            songEnded = true;
+            break;
+        }
+
+        place (sixteenth, *run, std::llround (grid),
                [&] (double offset) { return std::llround (grid + offset * samplesPerQuarter); },
                [] (const StepHit&) { return true; });
         ++nextSixteenth;
     }
+}
+
+// Once the last hits have played and the song's end has come.
+bool StepSequencer::songHasEnded (std::int64_t blockEnd) const noexcept
+{
+    return running && songEnded && queue.isEmpty() && gridTime (nextSixteenth) < static_cast<double> (blockEnd);
 }
 
 // A new tempo runs from the 16th placed last: the grid is anchored there,
@@ -223,17 +245,18 @@ void StepSequencer::handleClock (std::int64_t at) noexcept
 
     if (phase == 0)
     {
-        takePattern (sixteenth);
-        place (sixteenth, pattern, at,
-               [&] (double offset) { return at + std::llround (offset * samplesPerQuarter); },
-               [] (const StepHit& hit) { return hit.offset >= 0.0; });
+        if (const auto run = takeRun (sixteenth))
+            place (sixteenth, *run, at,
+                   [&] (double offset) { return at + std::llround (offset * samplesPerQuarter); },
+                   [] (const StepHit& hit) { return hit.offset >= 0.0; });
         ++nextSixteenth;
     }
     else if (phase == clocksPerStep / 2)
     {
-        place (sixteenth, patternAt (sixteenth), -1,
-               [&] (double offset) { return at + std::llround ((offset - StepHits::earliestOffset) * samplesPerQuarter); },
-               [] (const StepHit& hit) { return hit.offset < 0.0; });
+        if (const auto run = runAt (sixteenth, songOn.load()))
+            place (sixteenth, *run, -1,
+                   [&] (double offset) { return at + std::llround ((offset - StepHits::earliestOffset) * samplesPerQuarter); },
+                   [] (const StepHit& hit) { return hit.offset < 0.0; });
     }
 
     ++clocksSinceStart;
@@ -265,24 +288,42 @@ int StepSequencer::patternAt (std::int64_t sixteenth) const noexcept
     return sixteenth > 0 && sixteenth % bank.length (pattern) == 0 ? requestedPattern.load() : pattern;
 }
 
-void StepSequencer::takePattern (std::int64_t sixteenth) noexcept
+// The run of a 16th: the song's entry with SONG on (none past the end of a
+// song that does not loop), else the pattern playing or the one chosen.
+std::optional<PatternRun> StepSequencer::runAt (std::int64_t sixteenth, bool song) const noexcept
 {
-    pattern = patternAt (sixteenth);
+    if (song)
+        return SongPlacement::runAt (bank, sixteenth);
+    return PatternRun::alone (patternAt (sixteenth));
+}
+
+// As runAt, the 16th now being placed: a pattern chosen takes over here, and
+// a song keeps the chosen one for when SONG is switched off.
+std::optional<PatternRun> StepSequencer::takeRun (std::int64_t sixteenth) noexcept
+{
+    const bool song = songOn.load();
+    const auto run = runAt (sixteenth, song);
+    pattern = song ? requestedPattern.load() : run->pattern;
+    return run;
 }
 
 template <typename Time, typename Wanted>
-void StepSequencer::place (std::int64_t sixteenth, int hitsPattern, std::int64_t markTime, Time&& time, Wanted&& wanted) noexcept
+void StepSequencer::place (std::int64_t sixteenth, const PatternRun& run, std::int64_t markTime, Time&& time, Wanted&& wanted) noexcept
 {
     if (markTime >= 0)
-        queue.add ({ markTime, HitQueue::mark, 0, sixteenth, hitsPattern, static_cast<int> (sixteenth % bank.length (hitsPattern)), {} });
+    {
+        const bool inSong = run.entry >= 0;
+        queue.add ({ markTime, HitQueue::mark, 0, sixteenth, run.pattern, static_cast<int> ((sixteenth - run.origin) % bank.length (run.pattern)), {},
+                     inSong ? run.entry : -1, inSong ? SongPlacement::repeatOf (bank, run, sixteenth) : -1 });
+    }
 
     const double swing = requestedSwing.load();
     for (int voice = 0; voice < Drum::numVoices; ++voice)
-        StepHits::forRow (bank, PatternRun::alone (hitsPattern), voice, sixteenth, swing, [&] (const StepHit& hit)
+        StepHits::forRow (bank, run, voice, sixteenth, swing, [&] (const StepHit& hit)
         {
             const auto at = time (hit.offset);
             if (wanted (hit) && at >= startedAt)
-                queue.add ({ at, voice, hit.velocity, sixteenth, hitsPattern, hit.index, hit.condition });
+                queue.add ({ at, voice, hit.velocity, sixteenth, run.pattern, hit.index, hit.condition });
         });
 }
 
@@ -296,6 +337,8 @@ void StepSequencer::playDue (const FillSwitch& fill, juce::MidiBuffer& notes, st
         {
             shownPattern.store (hit.pattern);
             shownStep.store (hit.index);
+            shownEntry.store (hit.entry);
+            shownRepeat.store (hit.repeat);
             shownSixteenth.store (hit.sixteenth);
         }
         else if (live.rowPlays (hit.voice) && (! hit.condition.dependsOnFill() || hit.condition.allowsFill (fill.isOnAt (sample))))

@@ -4,12 +4,14 @@
 #include "seq/HitQueue.h"
 #include "seq/LiveControls.h"
 #include "seq/PatternBank.h"
+#include "seq/PatternRun.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 // Plays the patterns of a PatternBank as MIDI note-ons at exact sample
 // positions, for the engine to take as it takes notes from a host: the hits
@@ -91,12 +93,14 @@ private:
     void measureClock (std::int64_t at) noexcept;
     double averageClockInterval() const noexcept;
     int patternAt (std::int64_t sixteenth) const noexcept;
-    void takePattern (std::int64_t sixteenth) noexcept;
+    std::optional<PatternRun> runAt (std::int64_t sixteenth, bool song) const noexcept;
+    std::optional<PatternRun> takeRun (std::int64_t sixteenth) noexcept;
+    bool songHasEnded (std::int64_t blockEnd) const noexcept;
 
     // Queues the 16th's mark at `markTime` and those of its hits `wanted`
     // lets through, each at `time (hit offset)`.
     template <typename Time, typename Wanted>
-    void place (std::int64_t sixteenth, int hitsPattern, std::int64_t markTime, Time&& time, Wanted&& wanted) noexcept;
+    void place (std::int64_t sixteenth, const PatternRun& run, std::int64_t markTime, Time&& time, Wanted&& wanted) noexcept;
 
     void playDue (const FillSwitch& fill, juce::MidiBuffer& notes, std::int64_t before) noexcept;
 
@@ -118,6 +122,7 @@ private:
     std::int64_t startedAt = 0;
     int pattern = 0;
     std::int64_t nextSixteenth = 0;     // the next 16th to place, counted from PLAY
+    bool songEnded = false;             // a song that does not loop has placed its last 16th
     HitQueue queue;
 
     // The grid: 16th `anchorStep` lies at `anchorTime`, each 16th after it

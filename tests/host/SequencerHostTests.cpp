@@ -3,6 +3,7 @@
 #include "../support/BufferComparison.h"
 #include "../support/DeepPattern.h"
 #include "../support/PatternSong.h"
+#include "../support/SongChain.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,31 @@ TEST (HostSequencer, EveryKindOfStepFillMutesAndSolosPlayAsTheSameNotesOverMidi)
             restoreWithChild (*overMidi, song::sequencerChild (Deep::fileText(), false));
 
             const auto renders = Deep::playBoth (*sequenced, *overMidi, played, host::sampleRate, host::blockSize, numSamples);
+            EXPECT_GT (renders.overMidi.getMagnitude (0, numSamples), 0.1f);
+            EXPECT_TRUE (identical (renders.sequenced, renders.overMidi));
+        }
+}
+
+// A song of entries of different lengths and repeats plays as the same notes
+// sent over MIDI would, on every output: from its start and from inside its
+// third entry across LOOP, and with LOOP off past its end.
+TEST (HostSequencer, ASongPlaysFromAnyPlaceAcrossLoopAndEndsAsTheSameNotesOverMidi)
+{
+    constexpr int numSamples = 540 * host::blockSize;     // 23 quarter notes: the song's 16.5 and more
+    using Chain = song::SongChain;
+
+    for (const auto& bundle : { host::bundle(), host::multiBundle() })
+        for (const auto& played : Chain::cases)
+        {
+            SCOPED_TRACE (bundle.getFileName() + ", " + played.name);
+            const auto sequenced = host::createPreparedInstanceWithAllOutputs (bundle);
+            const auto overMidi = host::createPreparedInstanceWithAllOutputs (bundle);
+            ASSERT_NE (sequenced, nullptr);
+            ASSERT_NE (overMidi, nullptr);
+            restoreWithChild (*sequenced, Chain::sequencerChild (played.loops, true));
+            restoreWithChild (*overMidi, Chain::sequencerChild (played.loops, false));
+
+            const auto renders = Chain::playBoth (*sequenced, *overMidi, played, host::sampleRate, host::blockSize, numSamples);
             EXPECT_GT (renders.overMidi.getMagnitude (0, numSamples), 0.1f);
             EXPECT_TRUE (identical (renders.sequenced, renders.overMidi));
         }

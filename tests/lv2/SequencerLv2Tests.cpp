@@ -2,6 +2,7 @@
 #include "../support/BufferComparison.h"
 #include "../support/DeepPattern.h"
 #include "../support/PatternSong.h"
+#include "../support/SongChain.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,32 @@ TEST (Lv2Sequencer, EveryKindOfStepFillMutesAndSolosPlayAsTheSameNotesOverMidi)
             ASSERT_TRUE (restoreWithChild (*overMidi, song::sequencerChild (Deep::fileText(), false)));
 
             const auto renders = Deep::playBoth (*sequenced, *overMidi, played, lv2host::sampleRate, lv2host::blockSize, numSamples);
+            EXPECT_GT (renders.overMidi.getMagnitude (0, numSamples), 0.1f);
+            EXPECT_TRUE (identical (renders.sequenced, renders.overMidi));
+        }
+}
+
+// A song plays as the same notes sent over MIDI would: from its start and
+// from inside its third entry across LOOP, and with LOOP off past its end,
+// in both plug-ins.
+TEST (Lv2Sequencer, ASongPlaysFromAnyPlaceAcrossLoopAndEndsAsTheSameNotesOverMidi)
+{
+    constexpr int numSamples = 540 * lv2host::blockSize;
+    using Chain = song::SongChain;
+
+    for (const auto create : { lv2host::createLv2Instance, lv2host::createMultiLv2Instance })
+        for (const auto& played : Chain::cases)
+        {
+            SCOPED_TRACE (played.name);
+            const auto sequenced = create();
+            const auto overMidi = create();
+            ASSERT_NE (sequenced, nullptr);
+            ASSERT_NE (overMidi, nullptr);
+            SCOPED_TRACE (sequenced->getName().toStdString());
+            ASSERT_TRUE (restoreWithChild (*sequenced, Chain::sequencerChild (played.loops, true)));
+            ASSERT_TRUE (restoreWithChild (*overMidi, Chain::sequencerChild (played.loops, false)));
+
+            const auto renders = Chain::playBoth (*sequenced, *overMidi, played, lv2host::sampleRate, lv2host::blockSize, numSamples);
             EXPECT_GT (renders.overMidi.getMagnitude (0, numSamples), 0.1f);
             EXPECT_TRUE (identical (renders.sequenced, renders.overMidi));
         }

@@ -150,10 +150,11 @@ namespace song
     }
 
     // Plays numSamples in blocks with the notes at their samples and the host's
-    // transport stopped for the first block, then playing from the song's
-    // start at the tempo: the way a host plays a song from its start.
-    inline juce::AudioBuffer<float> playFromTheStart (juce::AudioProcessor& plugin, int numSamples, const std::vector<Note>& notes,
-                                                      int blockSize, double beatsPerMinute, Transport& transport)
+    // transport stopped for the first block, then playing from quarter
+    // `fromQuarters` of the song at the tempo: the way a host plays a song
+    // from a place in it.
+    inline juce::AudioBuffer<float> playFrom (juce::AudioProcessor& plugin, int numSamples, const std::vector<Note>& notes,
+                                              int blockSize, double beatsPerMinute, double fromQuarters, Transport& transport)
     {
         plugin.setPlayHead (&transport);
 
@@ -163,7 +164,7 @@ namespace song
         for (int start = 0; start < numSamples; start += blockSize)
         {
             if (start == blockSize)
-                transport.play (0.0, beatsPerMinute);
+                transport.play (fromQuarters, beatsPerMinute);
 
             midi.clear();
             for (const auto& note : notes)
@@ -181,12 +182,26 @@ namespace song
         return output;
     }
 
+    // From the song's start.
+    inline juce::AudioBuffer<float> playFromTheStart (juce::AudioProcessor& plugin, int numSamples, const std::vector<Note>& notes,
+                                                      int blockSize, double beatsPerMinute, Transport& transport)
+    {
+        return playFrom (plugin, numSamples, notes, blockSize, beatsPerMinute, 0.0, transport);
+    }
+
+    inline juce::AudioBuffer<float> playFrom (juce::AudioProcessor& plugin, int numSamples, const std::vector<Note>& notes,
+                                              double sampleRate, int blockSize, double beatsPerMinute, double fromQuarters,
+                                              Transport::Tells tells = Transport::Tells::everyBlock)
+    {
+        Transport transport (sampleRate, tells);
+        return playFrom (plugin, numSamples, notes, blockSize, beatsPerMinute, fromQuarters, transport);
+    }
+
     inline juce::AudioBuffer<float> playFromTheStart (juce::AudioProcessor& plugin, int numSamples, const std::vector<Note>& notes,
                                                       double sampleRate, int blockSize, double beatsPerMinute,
                                                       Transport::Tells tells = Transport::Tells::everyBlock)
     {
-        Transport transport (sampleRate, tells);
-        return playFromTheStart (plugin, numSamples, notes, blockSize, beatsPerMinute, transport);
+        return playFrom (plugin, numSamples, notes, sampleRate, blockSize, beatsPerMinute, 0.0, tells);
     }
 
     // The state's child that gives the plug-in these patterns, with pattern 0

@@ -164,7 +164,7 @@ namespace
                 transport.quarters = startQuarters + static_cast<double> (done) * segment.beatsPerMinute / (60.0 * host.sampleRate);
 
                 notes.clear();
-                sequencer.process (transport, 0, host.swing, FillSwitch {}, notes, numSamples);
+                sequencer.process (transport, 0, false, host.swing, FillSwitch {}, notes, numSamples);
                 for (const auto event : notes)
                 {
                     const auto message = event.getMessage();
@@ -282,7 +282,7 @@ TEST (HostLockedSequencer, ChosenPatternWaitsForTheBoundaryAndStopEndsTheSteps)
             transport.beatsPerMinute = 120.0;
             transport.quarters = fromQuarters + b * blockSize / 24000.0;
             notes.clear();
-            sequencer.process (transport, requested, 0.5, FillSwitch {}, notes, blockSize);
+            sequencer.process (transport, requested, false, 0.5, FillSwitch {}, notes, blockSize);
             for (const auto event : notes)
                 heard.emplace_back (transport.quarters + event.samplePosition / 24000.0, event.getMessage().getNoteNumber());
         }
@@ -330,7 +330,7 @@ TEST (HostLockedSequencer, TransportsNoSongHasPlayNothing)
         transport.beatsPerMinute = beatsPerMinute;
 
         notes.clear();
-        sequencer.process (transport, 0, 0.5, FillSwitch {}, notes, 4096);
+        sequencer.process (transport, 0, false, 0.5, FillSwitch {}, notes, 4096);
         EXPECT_TRUE (notes.isEmpty()) << quarters << " " << beatsPerMinute;
         EXPECT_FALSE (sequencer.isRunning()) << quarters << " " << beatsPerMinute;
     }

@@ -52,7 +52,7 @@ namespace
 
                 notes.clear();
                 fill.beginBlock (blockInput, live.isFillLatched());
-                sequencer.process (transport, 0, 0.5, fill, notes, blockSize);
+                sequencer.process (transport, 0, false, 0.5, fill, notes, blockSize);
                 fill.endBlock();
                 for (const auto event : notes)
                     heard.push_back ({ start + event.samplePosition, event.getMessage().getNoteNumber(), event.getMessage().getVelocity() });
