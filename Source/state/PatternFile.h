@@ -47,8 +47,9 @@ namespace PatternFile
     inline constexpr const char* extension = ".zabropat";
     inline constexpr const char* formatName = "OSK ZABRO patterns";
     inline constexpr int version = 2;                       // the newest read and written
-    // Room for the densest set written (every list on every row of 64 steps,
-    // about 110 KB) and for the same laid out more loosely.
+    // Room for the densest set written (every list on every row of 64 steps
+    // and a song of 64 entries, about 110 KB) and for the same laid out more
+    // loosely.
     inline constexpr juce::int64 maximumBytes = 256 * 1024;
 
     struct ReadResult
