@@ -7,7 +7,7 @@
 
 namespace
 {
-    const juce::Identifier patternKey ("pattern"), repeatsKey ("repeats");
+    const juce::Identifier songKey ("song"), loopKey ("songLoop"), patternKey ("pattern"), repeatsKey ("repeats");
 
     juce::String nameOf (int pattern)
     {
@@ -83,7 +83,8 @@ namespace PatternFileSong
 
     juce::String read (const juce::DynamicObject& document, int fileVersion, PatternSet& set)
     {
-        // Version 1 knows no song: its entries are as unknown as any other.
+        // Version 1 knows no song: a file of version 1 that names one is
+        // refused, not read without it.
         if (fileVersion == 1)
         {
             for (const auto& key : { songKey, loopKey })

@@ -11,14 +11,14 @@
 //     {"pattern": "A", "repeats": 4},  a pattern, "A" to "H", played 1 to 16 times
 //     ...
 //   ],
-//   "songLoop": true                   with the song alone; absent: true
+//   "songLoop": true                   with the song alone: whether it starts
+//                                      again after its last entry; absent: true
 //
 // Each entry is written on a line of its own. A set without a song writes
-// neither, so that its file is what it was before songs.
+// neither, so that its file is what it was before songs; a file of version 1
+// that has either is refused.
 namespace PatternFileSong
 {
-    inline const juce::Identifier songKey { "song" }, loopKey { "songLoop" };
-
     // Adds the set's song to the document, when it has one.
     void write (const PatternSet& set, juce::DynamicObject& document);
 
