@@ -2,12 +2,14 @@
 
 #include "state/JsonText.h"
 #include "state/PatternFileRow.h"
+#include "state/PatternFileSong.h"
 
 #include <algorithm>
 
 namespace
 {
-    // The document, the pattern list, a pattern, a row object, a row's list.
+    // The document, the pattern list, a pattern, a row object, a row's list
+    // (the song's list and its entries lie less deep).
     constexpr int maximumNesting = 5;
     const juce::Identifier formatKey ("format"), versionKey ("version"), tempoKey ("tempo"), swingKey ("swing"),
         patternsKey ("patterns"), lengthKey ("length"), seedKey ("seed");
@@ -25,9 +27,11 @@ namespace
         return pattern.length <= version1Length && pattern.seed == 0;
     }
 
+    // Version 1 holds neither a song nor what fitsVersion1 leaves out.
     int versionFor (const PatternSet& set)
     {
-        const bool fits = std::all_of (set.patterns.begin(), set.patterns.end(), [] (const PatternSet::Pattern& pattern) { return fitsVersion1 (pattern); });
+        const bool fits = set.song.empty()
+            && std::all_of (set.patterns.begin(), set.patterns.end(), [] (const PatternSet::Pattern& pattern) { return fitsVersion1 (pattern); });
         return fits ? 1 : PatternFile::version;
     }
 
@@ -115,7 +119,7 @@ namespace
                 return error;
         }
 
-        return {};
+        return PatternFileSong::read (*object, fileVersion, set);
     }
 }
 
@@ -134,6 +138,7 @@ namespace PatternFile
         document->setProperty (tempoKey, set.tempo);
         document->setProperty (swingKey, set.swing * 100.0);
         document->setProperty (patternsKey, patterns);
+        PatternFileSong::write (set, *document);
         return juce::var (document.release());
     }
 

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-// Pattern files (.zabropat): the eight patterns with tempo and swing, as a
-// small JSON document, UTF-8:
+// Pattern files (.zabropat): the eight patterns with tempo and swing, and the
+// song that chains them, as a small JSON document, UTF-8:
 //
 //   {
 //     "format": "OSK ZABRO patterns",
@@ -21,14 +21,21 @@
 //         "snare": { "steps": "....X.......X...", "nudge": [...] },
 //         "clap": ..., "chat": ..., "ohat": ..., "tom": ..., "rim": ... },
 //       ...
-//     ]
+//     ],
+//     "song": [                      version 2, optional: 1 to 64 entries, played in order
+//       {"pattern": "A", "repeats": 4},   a pattern, "A" to "H", played 1 to 16 times
+//       ... ],
+//     "songLoop": true               with the song alone: whether it starts again
+//                                    after its last entry (absent: true)
 //   }
 //
 // Each voice has a row (PatternFileRow has its forms): in version 1 a text of
 // 16 steps, '.' off, 'x' on, 'X' accent (steps past the length are kept); in
 // version 2 also up to 64 steps, a length of the row's own and per step its
-// velocity, chance, condition, ratchet and nudge. A set that needs nothing of
-// version 2 is written as version 1, so that readers of version 1 read it.
+// velocity, chance, condition, ratchet and nudge. PatternFileSong reads and
+// writes the song. A set that needs nothing of version 2 (neither a song nor
+// more than version 1's rows) is written as version 1, so that readers of
+// version 1 read it.
 //
 // A file is read whole or refused: anything missing, of the wrong type, out
 // of its range, deeper or larger than a pattern file can be, or of a newer
@@ -40,8 +47,9 @@ namespace PatternFile
     inline constexpr const char* extension = ".zabropat";
     inline constexpr const char* formatName = "OSK ZABRO patterns";
     inline constexpr int version = 2;                       // the newest read and written
-    // Room for the densest set written (every list on every row of 64 steps,
-    // about 110 KB) and for the same laid out more loosely.
+    // Room for the densest set written (every list on every row of 64 steps
+    // and a song of 64 entries, about 110 KB) and for the same laid out more
+    // loosely.
     inline constexpr juce::int64 maximumBytes = 256 * 1024;
 
     struct ReadResult

@@ -1,6 +1,7 @@
 #include "state/PatternFileRow.h"
 
 #include "state/JsonText.h"
+#include "state/OneLineObject.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,18 +11,6 @@ namespace
     using Steps = PatternFileRow::Steps;
 
     const juce::Identifier stepsKey ("steps"), lengthKey ("length");
-
-    // A row object writes itself on one line, its lists with it, however the
-    // document around it is laid out: lists of 64 values, a value a line,
-    // would make a file of thousands of lines.
-    class OneLineObject : public juce::DynamicObject
-    {
-    public:
-        void writeAsJSON (juce::OutputStream& out, int indentLevel, bool, int maximumDecimalPlaces) override
-        {
-            DynamicObject::writeAsJSON (out, indentLevel, true, maximumDecimalPlaces);
-        }
-    };
 
     char characterOf (const Step& step)
     {

@@ -14,6 +14,7 @@ namespace
     const juce::Identifier mutesProperty { "mutes" };
     const juce::Identifier solosProperty { "solos" };
     const juce::Identifier fillProperty { "fill" };
+    const juce::Identifier songProperty { "song" };
 
     // A property written only while it is set: 0 when it is absent.
     std::optional<int> wholeNumberOr0 (const juce::ValueTree& child, const juce::Identifier& property, int maximum)
@@ -41,6 +42,7 @@ juce::ValueTree SequencerState::write (const DrumMachine& machine)
     setUnlessZero (child, mutesProperty, machine.live().mutes());
     setUnlessZero (child, solosProperty, machine.live().solos());
     setUnlessZero (child, fillProperty, machine.live().isFillLatched() ? 1 : 0);
+    setUnlessZero (child, songProperty, machine.sequencer().isSongOn() && ! machine.patterns().song().isEmpty() ? 1 : 0);
     return child;
 }
 
@@ -60,8 +62,10 @@ bool SequencerState::restore (const juce::ValueTree& child, DrumMachine& machine
     const auto mutes = wholeNumberOr0 (child, mutesProperty, LiveControls::allRows);
     const auto solos = wholeNumberOr0 (child, solosProperty, LiveControls::allRows);
     const auto fill = wholeNumberOr0 (child, fillProperty, 1);
+    const auto song = wholeNumberOr0 (child, songProperty, 1);
+    const bool songWithoutEntries = song == 1 && patterns.set && patterns.set->song.empty();
 
-    if (! patterns.set || ! pattern || ! playWithHost || ! panelOpen || ! mutes || ! solos || ! fill)
+    if (! patterns.set || ! pattern || ! playWithHost || ! panelOpen || ! mutes || ! solos || ! fill || ! song || songWithoutEntries)
     {
         machine.reset();
         return false;
@@ -75,5 +79,6 @@ bool SequencerState::restore (const juce::ValueTree& child, DrumMachine& machine
     machine.live().setMutes (*mutes);
     machine.live().setSolos (*solos);
     machine.live().setFillLatched (*fill == 1);
+    machine.sequencer().setSongOn (*song == 1);
     return true;
 }

@@ -15,6 +15,8 @@
 //   mutes, solos   the rows muted and soloed, bit V for voice V (0 to 127),
 //                  written only while some row is
 //   fill           1 while the FILL latch is on, written only then
+//   song           1 while the SONG switch is on and the patterns hold a
+//                  song, written only then: SONG without a song saves as off
 //
 // Numbers may also be given as text (a tree read from XML has them so).
 namespace SequencerState
@@ -25,7 +27,8 @@ namespace SequencerState
     juce::ValueTree write (const DrumMachine& machine);
 
     // Restores the drum machine from the child, or resets it when the child is
-    // missing or damaged (unreadable patterns, a value out of its range): a
-    // damaged child is ignored whole. False when it was reset for damage.
+    // missing or damaged (unreadable patterns, a value out of its range, SONG
+    // on with patterns that hold no song): a damaged child is ignored whole.
+    // False when it was reset for damage.
     bool restore (const juce::ValueTree& child, DrumMachine& machine);
 }

@@ -1,10 +1,10 @@
 // Bytes a host hands to the processor's setStateInformation. Whatever they
 // hold, every parameter ends finite and inside its range, the processor's
 // save reads back as a value-tree, and restoring that save in a second
-// instance gives the same values, patterns, sequencer settings and MIDI
-// bindings. The two instances live for the whole run
-// (making them is most of an input's cost) and start each input from the
-// state of a new instance.
+// instance gives the same values, patterns (with their song), sequencer
+// settings (with the SONG switch) and MIDI bindings. The two instances live
+// for the whole run (making them is most of an input's cost) and start each
+// input from the state of a new instance.
 
 #include "FuzzFramework.h"
 #include "FuzzRequire.h"
@@ -47,7 +47,8 @@ namespace
             && a.isPanelOpen() == b.isPanelOpen()
             && a.live().mutes() == b.live().mutes()
             && a.live().solos() == b.live().solos()
-            && a.live().isFillLatched() == b.live().isFillLatched();
+            && a.live().isFillLatched() == b.live().isFillLatched()
+            && a.sequencer().isSongOn() == b.sequencer().isSongOn();
     }
 
     juce::MemoryBlock savedState (ZabroProcessor& processor)
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     both.second.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     fuzzRequire (plainValues (both.second) == plainValues (processor), "the save restores the same values");
-    fuzzRequire (sameDrumMachine (both.second.getModel().drumMachine(), processor.getModel().drumMachine()), "the save restores the same patterns, settings, mutes, solos and fill");
+    fuzzRequire (sameDrumMachine (both.second.getModel().drumMachine(), processor.getModel().drumMachine()), "the save restores the same patterns, settings, mutes, solos, fill and SONG switch");
     fuzzRequire (both.second.getModel().midiLearn().bindings().all() == processor.getModel().midiLearn().bindings().all(), "the save restores the same MIDI bindings");
     return 0;
 }

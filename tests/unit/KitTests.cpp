@@ -81,8 +81,8 @@ TEST (KitFile, EveryParameterAndThePatternsSurviveTheTextAndTheFile)
     EXPECT_TRUE (text.contains ("\"format\": \"OSK ZABRO kit\"") && text.contains ("\"version\": 1"));
 }
 
-// Patterns of version 2, the densest a file is written for among them, in
-// the kit's text and file.
+// Patterns of version 2 with their songs, the densest a file is written for
+// among them, in the kit's text and file.
 TEST (KitFile, Version2PatternsSurviveTheTextAndTheFile)
 {
     const kits::ScopedKitFolders folders;
@@ -94,7 +94,7 @@ TEST (KitFile, Version2PatternsSurviveTheTextAndTheFile)
         auto kit = kits::exampleKit ("Version 2");
         kit.patterns = patterns;
         const auto text = KitFile::toText (kit);
-        EXPECT_TRUE (text.contains ("\"version\": 2,"));
+        EXPECT_TRUE (text.contains ("\"version\": 2,") && text.contains ("\"song\": ["));
         const auto fromText = KitFile::fromText (text);
         ASSERT_TRUE (fromText.kit.has_value()) << fromText.error;
         EXPECT_TRUE (*fromText.kit == kit);

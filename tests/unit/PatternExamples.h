@@ -14,7 +14,8 @@ namespace PatternExamples
     // values: velocities, chances, every kind of condition, ratchets, nudges
     // both ways, an off step that keeps the rest, steps kept past a row's
     // length, rows of their own lengths from 1 to 64, patterns of 1 to 64
-    // steps and seeds.
+    // steps and seeds; and a song that ends (LOOP off), of the first and last
+    // patterns, an entry played once and one played 16 times among it.
     inline PatternSet everyFeature()
     {
         PatternSet set;
@@ -58,11 +59,15 @@ namespace PatternExamples
         h.length = 37;
         h.seed = 12345;
         h.steps[Drum::closedHat][36] = Step::withVelocity (126);
+
+        set.song = { { 0, 4 }, { 7, 1 }, { 1, Song::maximumRepeats }, { 0, 2 } };
+        set.songLoop = false;
         return set;
     }
 
     // The largest set a file is written for: 64 steps on every row of every
-    // pattern, each with every list at its widest values.
+    // pattern, each with every list at its widest values, and the longest
+    // song, each entry with two digits of repeats.
     inline PatternSet densest()
     {
         PatternSet set;
@@ -75,6 +80,8 @@ namespace PatternExamples
                 for (size_t index = 0; index < row.size(); ++index)
                     row[index] = stepWith (126, index == 0 ? 99 : 100, StepCondition::withoutFill(), Step::maximumRatchet, -Step::maximumNudge);
         }
+        set.song.assign (Song::maximumEntries, { PatternBank::numPatterns - 1, Song::maximumRepeats });
+        set.songLoop = false;
         return set;
     }
 }

@@ -332,6 +332,35 @@ TEST (PatternFile, AnythingVersion1CannotHoldMakesTheFileVersion2)
     }
 }
 
+// A song makes the file version 2 whatever its patterns: after them, an entry
+// a line, with LOOP beside it. A file that leaves LOOP out loops.
+TEST (PatternFile, ASongIsWrittenAsVersion2AnEntryALineAndLoopsUnlessToldNot)
+{
+    auto set = exampleSet();
+    set.song = { { 0, 4 }, { 2, 1 }, { 7, Song::maximumRepeats } };
+    const auto text = PatternFile::toText (set).replace ("\r\n", "\n");
+    EXPECT_TRUE (text.contains ("\"version\": 2,"));
+    EXPECT_TRUE (text.endsWith ("  ],\n"
+                                "  \"song\": [\n"
+                                "    {\"pattern\": \"A\", \"repeats\": 4},\n"
+                                "    {\"pattern\": \"C\", \"repeats\": 1},\n"
+                                "    {\"pattern\": \"H\", \"repeats\": 16}\n"
+                                "  ],\n"
+                                "  \"songLoop\": true\n"
+                                "}\n")) << text;
+    const auto read = PatternFile::fromText (text);
+    ASSERT_TRUE (read.set.has_value()) << read.error;
+    EXPECT_TRUE (*read.set == set);
+
+    set.songLoop = false;
+    const auto withLoopOff = PatternFile::toText (set).replace ("\r\n", "\n");
+    ASSERT_TRUE (withLoopOff.contains (",\n  \"songLoop\": false"));
+    const auto withoutLoop = PatternFile::fromText (withLoopOff.replace (",\n  \"songLoop\": false", ""));
+    ASSERT_TRUE (withoutLoop.set.has_value()) << withoutLoop.error;
+    EXPECT_TRUE (withoutLoop.set->song == set.song);
+    EXPECT_TRUE (withoutLoop.set->songLoop);
+}
+
 // A row is written as text where it needs no more, else as an object, on one
 // line, with the lists in which some step differs from the default; its steps
 // run as far as it plays or any step holds something. Here in a pattern of 4.
@@ -423,6 +452,10 @@ TEST (PatternFile, BadVersion2FilesAreRefusedWithOneLineThatSaysWhatIsWrong)
     const auto velocityError = "pattern A: kick: velocity of step 2 must be a whole number from 0 to 127";
     const auto conditionError = "pattern A: kick: condition of step 1 must be \"\", \"A:B\" (B from 2 to 8, A from 1 to B), \"FILL\" or \"!FILL\"";
     const auto seedError = "pattern A: seed must be a whole number from 0 to 65535";
+    const auto songError = "song must be a list of 1 to 64 entries";
+    const auto songPatternError = "song entry 1: pattern must be one letter from \"A\" to \"H\"";
+    const auto repeatsError = "song entry 2: repeats must be a whole number from 1 to 16";
+    const auto loopError = "songLoop must be true or false";
 
     const auto version2 = version2WithKick ("\"................\"");
     const auto version1 = PatternFile::toText (exampleSet());
@@ -430,6 +463,20 @@ TEST (PatternFile, BadVersion2FilesAreRefusedWithOneLineThatSaysWhatIsWrong)
     {
         EXPECT_TRUE (text.contains (from)) << from;
         return text.replaceFirstOccurrenceOf (from, to);
+    };
+    // The document of version 2 with entries of its own beside the patterns.
+    const auto version2With = [&] (const juce::String& entries) { return replaced (version2, "\"version\": 2,", "\"version\": 2, " + entries + ","); };
+    const auto withSong = [&] (const juce::String& list) { return version2With ("\"song\": " + list); };
+    const auto withSecondRepeats = [&] (const juce::String& repeats)
+    {
+        return withSong ("[{\"pattern\": \"A\", \"repeats\": 1}, {\"pattern\": \"B\", \"repeats\": " + repeats + "}]");
+    };
+    const auto entries = [] (int count)
+    {
+        juce::StringArray list;
+        for (int n = 0; n < count; ++n)
+            list.add ("{\"pattern\": \"C\", \"repeats\": 2}");
+        return "[" + list.joinIntoString (", ") + "]";
     };
 
     const struct { const char* what; juce::String text; juce::String says; } cases[] {
@@ -483,6 +530,31 @@ TEST (PatternFile, BadVersion2FilesAreRefusedWithOneLineThatSaysWhatIsWrong)
         { "a row of 64 steps in version 1", replaced (version1, "\"kick\": \".xX.xX.xX.xX.xX.\"", "\"kick\": \"" + juce::String::repeatedString ("x", 64) + "\""),
           "pattern A: kick must be 16 steps of '.', 'x' or 'X'" },
         { "a pattern of 64 steps in version 1", replaced (version1, "\"length\": 16", "\"length\": 64"), "pattern A: length must be a whole number from 1 to 16" },
+        { "a song that is an entry, not a list", withSong ("{\"pattern\": \"A\", \"repeats\": 1}"), songError },
+        { "a song of no entries", withSong ("[]"), songError },
+        { "a song of 65 entries", withSong (entries (65)), songError },
+        { "a song null", withSong ("null"), songError },
+        { "a song entry that is a letter", withSong ("[\"A\"]"), "song entry 1: expected an object" },
+        { "a song entry without its pattern", withSong ("[{\"repeats\": 2}]"), songPatternError },
+        { "a song entry of pattern I", withSong ("[{\"pattern\": \"I\", \"repeats\": 2}]"), songPatternError },
+        { "a song entry's pattern in lower case", withSong ("[{\"pattern\": \"a\", \"repeats\": 2}]"), songPatternError },
+        { "a song entry's pattern of two letters", withSong ("[{\"pattern\": \"AB\", \"repeats\": 2}]"), songPatternError },
+        { "a song entry's pattern as its number", withSong ("[{\"pattern\": 0, \"repeats\": 2}]"), songPatternError },
+        { "a song entry without its repeats", withSong ("[{\"pattern\": \"A\", \"repeats\": 1}, {\"pattern\": \"B\"}]"), repeatsError },
+        { "repeats 0", withSecondRepeats ("0"), repeatsError },
+        { "repeats 17", withSecondRepeats ("17"), repeatsError },
+        { "repeats with a fraction", withSecondRepeats ("2.5"), repeatsError },
+        { "repeats as text", withSecondRepeats ("\"4\""), repeatsError },
+        { "repeats true", withSecondRepeats ("true"), repeatsError },
+        { "an unknown entry in a song entry", withSong ("[{\"pattern\": \"A\", \"repeats\": 1, \"mute\": true}]"), "song entry 1: unknown entry \"mute\"" },
+        { "the 64th entry damaged", withSong (entries (63).dropLastCharacters (1) + ", {\"pattern\": \"C\", \"repeats\": -2}]"),
+          "song entry 64: repeats must be a whole number from 1 to 16" },
+        { "songLoop as a number", version2With ("\"song\": " + entries (1) + ", \"songLoop\": 1"), loopError },
+        { "songLoop as text", version2With ("\"song\": " + entries (1) + ", \"songLoop\": \"true\""), loopError },
+        { "songLoop null", version2With ("\"song\": " + entries (1) + ", \"songLoop\": null"), loopError },
+        { "songLoop without a song", version2With ("\"songLoop\": false"), "songLoop is given, but the file has no song" },
+        { "a song in version 1", replaced (version1, "\"version\": 1,", "\"version\": 1, \"song\": " + entries (1) + ","), "unknown entry \"song\"" },
+        { "songLoop in version 1", replaced (version1, "\"version\": 1,", "\"version\": 1, \"songLoop\": true,"), "unknown entry \"songLoop\"" },
     };
 
     for (const auto& c : cases)

@@ -53,10 +53,18 @@ namespace
         return child;
     }
 
-    juce::String examplePatterns()
+    PatternSet exampleSet()
     {
         PatternSet set;
         set.patterns[3].steps[Drum::kick][0] = Step::on();
+        return set;
+    }
+
+    // With a song, for SONG to play.
+    juce::String examplePatterns()
+    {
+        auto set = exampleSet();
+        set.song = { { 3, 2 }, { 0, 1 } };
         return PatternFile::toText (set);
     }
 }
@@ -95,9 +103,10 @@ TEST (SequencerState, PatternsAndSettingsComeBackWithTheState)
     EXPECT_EQ (savedTree (after).getNumChildren(), 24);
 }
 
-// Patterns of version 2 in the child's text, the mutes, solos and the FILL
-// latch beside them, each written only while it is set.
-TEST (SequencerState, Version2PatternsMutesSolosAndFillComeBackWithTheState)
+// Patterns of version 2 with their song in the child's text, the mutes,
+// solos, the FILL latch and the SONG switch beside them, each written only
+// while it is set.
+TEST (SequencerState, Version2PatternsMutesSolosFillAndSongComeBackWithTheState)
 {
     ZabroProcessor before;
     auto& edited = before.getModel().drumMachine();
@@ -105,24 +114,50 @@ TEST (SequencerState, Version2PatternsMutesSolosAndFillComeBackWithTheState)
     auto child = savedTree (before).getChildWithName (SequencerState::type);
     ASSERT_TRUE (child.isValid());
     EXPECT_TRUE (child["patterns"].toString().contains ("\"version\": 2,"));
-    for (const auto* name : { "mutes", "solos", "fill" })
+    for (const auto* name : { "mutes", "solos", "fill", "song" })
         EXPECT_FALSE (child.hasProperty (name)) << name;
 
     edited.live().setMutes (0b1000001);
     edited.live().setSolos (0b0000100);
     edited.live().setFillLatched (true);
+    edited.sequencer().setSongOn (true);
     child = savedTree (before).getChildWithName (SequencerState::type);
     EXPECT_EQ (static_cast<int> (child["mutes"]), 0b1000001);
     EXPECT_EQ (static_cast<int> (child["solos"]), 0b0000100);
     EXPECT_EQ (static_cast<int> (child["fill"]), 1);
+    EXPECT_EQ (static_cast<int> (child["song"]), 1);
 
     ZabroProcessor after;
     restoreState (after, savedState (before));
     const auto& machine = after.getModel().drumMachine();
     EXPECT_TRUE (machine.snapshot() == edited.snapshot());
+    EXPECT_EQ (machine.patterns().song().entries(), PatternExamples::everyFeature().song);
+    EXPECT_FALSE (machine.patterns().song().loops());
     EXPECT_EQ (machine.live().mutes(), 0b1000001);
     EXPECT_EQ (machine.live().solos(), 0b0000100);
     EXPECT_TRUE (machine.live().isFillLatched());
+    EXPECT_TRUE (machine.sequencer().isSongOn());
+}
+
+// SONG with no song to play saves as off, so that the state is no damaged
+// one: the rest comes back, and SONG switched on before the restore goes off.
+TEST (SequencerState, SongOnWithoutASongSavesAsOff)
+{
+    ZabroProcessor before;
+    auto& edited = before.getModel().drumMachine();
+    edited.load (exampleSet());
+    edited.sequencer().setSongOn (true);
+    const auto child = savedTree (before).getChildWithName (SequencerState::type);
+    ASSERT_TRUE (child.isValid());
+    EXPECT_FALSE (child.hasProperty ("song"));
+
+    ZabroProcessor after;
+    auto& machine = after.getModel().drumMachine();
+    machine.load (PatternExamples::everyFeature());
+    machine.sequencer().setSongOn (true);
+    restoreState (after, savedState (before));
+    EXPECT_TRUE (machine.snapshot() == edited.snapshot());
+    EXPECT_FALSE (machine.sequencer().isSongOn());
 }
 
 // A mute alone is worth saving: the child is written for it.
@@ -139,7 +174,7 @@ TEST (SequencerState, AMuteAloneIsSaved)
 TEST (SequencerState, ValuesGivenAsTextReadTheSame)
 {
     ZabroProcessor processor;
-    const auto child = with (with (with (sequencerChild (examplePatterns(), "3", "1", "0"), "mutes", "127"), "solos", "64"), "fill", "1");
+    const auto child = with (with (with (with (sequencerChild (examplePatterns(), "3", "1", "0"), "mutes", "127"), "solos", "64"), "fill", "1"), "song", "1");
     restoreState (processor, stateWith (child));
     const auto& machine = processor.getModel().drumMachine();
     EXPECT_EQ (machine.sequencer().selectedPattern(), 3);
@@ -149,6 +184,7 @@ TEST (SequencerState, ValuesGivenAsTextReadTheSame)
     EXPECT_EQ (machine.live().mutes(), 127);
     EXPECT_EQ (machine.live().solos(), 64);
     EXPECT_TRUE (machine.live().isFillLatched());
+    EXPECT_TRUE (machine.sequencer().isSongOn());
 }
 
 TEST (SequencerState, AStateWithoutTheChildClearsThePatternsAndTurnsTheSequencerOff)
@@ -170,6 +206,7 @@ TEST (SequencerState, ADamagedChildIsIgnoredWhole)
 {
     const juce::var none;
     const auto good = examplePatterns();
+    const auto withoutASong = PatternFile::toText (exampleSet());
     const auto badVersion2 = PatternFile::toText (PatternExamples::everyFeature()).replace ("\"ratchet\": [1, 1, 1, 1, 2", "\"ratchet\": [1, 1, 1, 1, 5");
     ASSERT_NE (badVersion2, PatternFile::toText (PatternExamples::everyFeature()));
     const std::pair<const char*, juce::ValueTree> damaged[] {
@@ -193,6 +230,10 @@ TEST (SequencerState, ADamagedChildIsIgnoredWhole)
         { "solos as text 1000", with (sequencerChild (good, 1, 1, 1), "solos", "1000") },
         { "fill 2", with (sequencerChild (good, 1, 1, 1), "fill", 2) },
         { "fill empty", with (sequencerChild (good, 1, 1, 1), "fill", "") },
+        { "song 2", with (sequencerChild (good, 1, 1, 1), "song", 2) },
+        { "song as text with more", with (sequencerChild (good, 1, 1, 1), "song", "1 ") },
+        { "song 1 with patterns that hold no song", with (sequencerChild (withoutASong, 1, 1, 1), "song", 1) },
+        { "song as text 1 with patterns that hold no song", with (sequencerChild (withoutASong, 1, 1, 1), "song", "1") },
     };
 
     for (const auto& [name, child] : damaged)
@@ -201,6 +242,7 @@ TEST (SequencerState, ADamagedChildIsIgnoredWhole)
         ZabroProcessor processor;
         editTheDrumMachine (processor.getModel().drumMachine());
         processor.getModel().drumMachine().live().setSolos (1);
+        processor.getModel().drumMachine().sequencer().setSongOn (true);
         restoreState (processor, stateWith (child));
         EXPECT_FLOAT_EQ (plainValue (processor, "kick_level"), 0.25f);
         EXPECT_TRUE (processor.getModel().drumMachine().isFresh());
