@@ -65,6 +65,8 @@ namespace
 
     MidiSource sourceOf (const RenderOptions& options, const std::optional<PatternChoice>& patterns)
     {
+        if (patterns.has_value() && options.song)
+            return songSource (patterns->set, options.fill, options.sampleRate);
         if (patterns.has_value())
             return patternSource (patterns->set, patterns->pattern, options.repeats, options.fill, options.sampleRate);
         if (options.input != juce::File())
@@ -74,7 +76,9 @@ namespace
 
     void exportPattern (const RenderOptions& options, const PatternChoice& patterns)
     {
-        if (! PatternMidiFile::write (patterns.set, patterns.pattern, options.repeats, options.exportMidi))
+        const bool written = options.song ? PatternMidiFile::writeSong (patterns.set, options.exportMidi)
+                                          : PatternMidiFile::write (patterns.set, patterns.pattern, options.repeats, options.exportMidi);
+        if (! written)
             throw RenderError ("cannot write " + options.exportMidi.getFullPathName());
     }
 

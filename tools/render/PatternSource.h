@@ -13,6 +13,9 @@ struct RenderOptions;
 // samples as in the app.
 MidiSource patternSource (const PatternSet& set, int pattern, int repeats, bool fillOn, double sampleRate);
 
+// The set's song played once from PLAY, whether or not it loops.
+MidiSource songSource (const PatternSet& set, bool fillOn, double sampleRate);
+
 // Reads a pattern file; throws RenderError with the file's fault if it cannot.
 PatternSet loadPatternFile (const juce::File& file);
 
@@ -25,6 +28,6 @@ struct PatternChoice
 
 // The pattern file's patterns, else the kit's when no MIDI file is given;
 // none when a MIDI file or the demo plays. Throws RenderError for a pattern
-// file that cannot be read, or when --pattern, --repeats or --export-midi
-// have no patterns to choose from.
+// file that cannot be read, when --pattern, --repeats or --export-midi
+// have no patterns to choose from, or --song patterns without a song.
 std::optional<PatternChoice> choosePatterns (const RenderOptions& options, const std::optional<Kit>& kit);

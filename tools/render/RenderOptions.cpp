@@ -118,6 +118,8 @@ RenderOptions parseOptions (const juce::StringArray& arguments)
             options.repeats = parseInteger (argument, value(), 1, PatternMidiFile::maximumRepeats);
         else if (argument == "--fill")
             options.fill = true;
+        else if (argument == "--song")
+            options.song = true;
         else if (argument == "--export-midi")
             options.exportMidi = fileFromArgument (value());
         else if (argument == "--format")
@@ -147,9 +149,11 @@ RenderOptions parseOptions (const juce::StringArray& arguments)
     if (options.patternFile != juce::File() && haveInput)
         throw RenderError ("a MIDI file and --pattern-file cannot be used together");
     if (options.choosesPattern() && haveInput)
-        throw RenderError ("--pattern, --repeats, --fill and --export-midi do not apply to a MIDI file");
+        throw RenderError ("--pattern, --repeats, --song, --fill and --export-midi do not apply to a MIDI file");
     if (options.choosesPattern() && options.patternFile == juce::File() && ! haveKit)
-        throw RenderError ("--pattern, --repeats, --fill and --export-midi need --pattern-file or a kit with patterns");
+        throw RenderError ("--pattern, --repeats, --song, --fill and --export-midi need --pattern-file or a kit with patterns");
+    if (options.song && (options.pattern.has_value() || options.repeats != 1))
+        throw RenderError ("--song plays the song's own patterns and repeats: --pattern and --repeats do not apply");
     if (options.exportMidi != juce::File())
         return options;
 
@@ -202,10 +206,13 @@ juce::String helpText()
          << "                      at its tempo and swing, instead of a MIDI file\n"
          << "  --pattern A-H       the pattern to render (default A, or the kit's own)\n"
          << "  --repeats N         how often the pattern plays, 1 to " << PatternMidiFile::maximumRepeats << " (default 1)\n"
+         << "  --song              plays the song of the pattern file (or the kit) once from\n"
+         << "                      its start, whether or not it loops, instead of a pattern\n"
          << "  --fill              plays the pattern with fill on: its FILL steps play, its\n"
          << "                      !FILL steps do not (Export MIDI writes it with fill off)\n"
-         << "  --export-midi FILE  writes the pattern as the app's Export MIDI does (type 0,\n"
-         << "                      480 ticks a quarter, channel 10) instead of rendering\n"
+         << "  --export-midi FILE  writes the pattern (or with --song the song) as the app's\n"
+         << "                      Export MIDI does (type 0, 480 ticks a quarter, channel 10)\n"
+         << "                      instead of rendering\n"
          << "  --no-preroll        renders a fresh instance from its first sample; without it\n"
          << "                      " << juce::roundToInt (prerollSeconds * 1000.0) << " ms of silence, not written, come first, so that\n"
          << "                      the parameter ramps have settled as in a running host\n"

@@ -33,11 +33,12 @@ struct RenderOptions
     std::optional<int> pattern;           // 0 to 7 (A to H); none: A, or a kit's own selected pattern
     int repeats = 1;                      // how often the pattern plays
     bool fill = false;                    // the pattern plays with fill on
+    bool song = false;                    // the patterns' song plays once, in place of a pattern
     juce::File exportMidi;                // none: render; else write the pattern's MIDI file
     bool showHelp = false;
     bool showVersion = false;
 
-    bool choosesPattern() const { return pattern.has_value() || repeats != 1 || fill || exportMidi != juce::File(); }
+    bool choosesPattern() const { return pattern.has_value() || repeats != 1 || fill || song || exportMidi != juce::File(); }
 };
 
 inline constexpr double maximumLengthSeconds = 3600.0;

@@ -519,6 +519,11 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
         { "MIDI file and pattern file", { "type2.mid", "--pattern-file", "empty.zabropat", "-o", "out.wav" } },
         { "MIDI export of a bad pattern file", { "--pattern-file", "notes.txt", "--export-midi", "out.mid" } },
         { "MIDI export into a missing folder", { "--pattern-file", "empty.zabropat", "--export-midi", "nowhere/out.mid" } },
+        { "song of patterns without one", { "--pattern-file", "empty.zabropat", "--song", "-o", "out.wav" } },
+        { "song export of patterns without one", { "--pattern-file", "empty.zabropat", "--song", "--export-midi", "out.mid" } },
+        { "song and a pattern", { "--pattern-file", "empty.zabropat", "--song", "--pattern", "B", "-o", "out.wav" } },
+        { "song and repeats", { "--pattern-file", "empty.zabropat", "--song", "--repeats", "2", "-o", "out.wav" } },
+        { "song of a MIDI file", { "type2.mid", "--song", "-o", "out.wav" } },
         { "kit and preset", { "--kit", "plain.zabrokit", "--preset", "1", "-o", "out.wav" } },
         { "pattern of a kit without patterns", { "--kit", "plain.zabrokit", "--pattern", "B", "-o", "out.wav" } },
         { "MIDI export of a kit without patterns", { "--kit", "plain.zabrokit", "--export-midi", "out.mid" } },
@@ -552,7 +557,7 @@ TEST_F (RenderTool, HelpDocumentsEveryOption)
 
     for (const auto* option : { "--output", "--rate", "--block", "--channels", "--preset", "--set",
                                 "--length", "--format", "--png", "--no-preroll", "--stems", "--version",
-                                "--pattern-file", "--pattern", "--repeats", "--fill", "--export-midi", "--kit", "closed-hat.wav", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
+                                "--pattern-file", "--pattern", "--repeats", "--song", "--fill", "--export-midi", "--kit", "closed-hat.wav", "808 Kit", "Tight & Dry", "kick_decay", "volume" })
         EXPECT_TRUE (result.output.contains (option)) << option;
 }
 
@@ -623,6 +628,47 @@ TEST_F (RenderTool, StepsOfEveryKindRenderAsTheirExportAndFillChangesThem)
     EXPECT_GT (peak (played.samples, 0, played.samples.getNumSamples()), 0.1f);
     EXPECT_EQ (largestDifference (played.samples, fromMidi.samples), 0.0f);
     EXPECT_GT (largestDifference (played.samples, filled.samples), 0.01f);
+}
+
+// --song plays the song once from PLAY, LOOP on or off, as its exported MIDI
+// file does: entries of different patterns and repeats, each counting its
+// rows and rolling its chance from its own start.
+TEST_F (RenderTool, ASongRendersOnceAsItsExportWhateverItsLoop)
+{
+    PatternSet set;
+    set.tempo = 125.0;
+    for (const int p : { 0, 1 })
+    {
+        auto& pattern = set.patterns[static_cast<size_t> (p)];
+        pattern.length = p == 0 ? 8 : 12;
+        pattern.seed = 5 + p;
+        for (int index = 0; index < pattern.length; ++index)
+            for (int voice = 0; voice < Drum::numVoices; ++voice)
+                if ((index + voice + p) % 3 == 0)
+                {
+                    auto step = PatternBank::Step::withVelocity (40 + (index * 13 + voice * 7) % 88);
+                    step.chance = index % 4 == 1 ? 50 : 100;
+                    step.condition = index % 4 == 2 ? StepCondition::cycle (1, 2) : StepCondition::always();
+                    pattern.steps[static_cast<size_t> (voice)][static_cast<size_t> (index)] = step;
+                }
+    }
+    set.song = { { 0, 2 }, { 1, 3 }, { 0, 1 } };
+    ASSERT_TRUE (PatternFile::write (set, file ("looped.zabropat")));
+    set.songLoop = false;
+    ASSERT_TRUE (PatternFile::write (set, file ("once.zabropat")));
+
+    const auto looped = render ({ "--pattern-file", "looped.zabropat", "--song", "--rate", "44100" });
+    const auto once = render ({ "--pattern-file", "once.zabropat", "--song", "--rate", "44100" });
+    const auto exported = runRender (directory, { "--pattern-file", "looped.zabropat", "--song", "--export-midi", "song.mid" });
+    ASSERT_EQ (exported.exitCode, 0) << exported.output;
+    const auto fromMidi = render ({ "song.mid", "--rate", "44100" });
+
+    // 16 + 36 + 8 16ths at 125 BPM, and the tail.
+    const double songSeconds = 60 * 60.0 / (4.0 * 125.0);
+    EXPECT_NEAR (looped.samples.getNumSamples(), (songSeconds + 2.0) * 44100.0, 0.25 * 44100.0);
+    EXPECT_GT (peak (looped.samples, 0, looped.samples.getNumSamples()), 0.1f);
+    EXPECT_EQ (largestDifference (looped.samples, once.samples), 0.0f);
+    EXPECT_EQ (largestDifference (looped.samples, fromMidi.samples), 0.0f);
 }
 
 // A user's default MIDI learn bindings do not reach a render: a MIDI file's
