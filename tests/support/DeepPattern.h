@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeepSteps.h"
 #include "PatternSong.h"
 
 #include <algorithm>
@@ -23,13 +24,7 @@ namespace song
         static constexpr int rowLengths[7] { 0, 12, 5, 16, 7, 1, 64 };     // 0: follows the pattern
         static constexpr int fillNote = 32;
 
-        struct Step
-        {
-            bool on = false;
-            int velocity = 0, chance = 100, ratchet = 1, nudge = 0;
-            int a = 0, b = 0;               // A:B, 0 for none
-            int fill = 0;                   // 1: FILL, -1: !FILL
-        };
+        using Step = DeepStep;
 
         static int rowLength (int voice) { return rowLengths[voice] == 0 ? length : rowLengths[voice]; }
 
@@ -51,39 +46,9 @@ namespace song
             return step;
         }
 
-        static juce::String conditionText (const Step& step)
-        {
-            if (step.b != 0)
-                return juce::String (step.a) + ":" + juce::String (step.b);
-            return step.fill > 0 ? "FILL" : step.fill < 0 ? "!FILL" : "";
-        }
-
         static juce::var row (int voice)
         {
-            const int steps = std::max (rowLength (voice), length);
-            juce::String text;
-            juce::Array<juce::var> velocity, chance, condition, ratchet, nudge;
-            for (int index = 0; index < steps; ++index)
-            {
-                const auto each = step (voice, index);
-                text << (each.on ? 'x' : '.');
-                velocity.add (each.velocity);
-                chance.add (each.chance);
-                condition.add (conditionText (each));
-                ratchet.add (each.ratchet);
-                nudge.add (each.nudge);
-            }
-
-            auto object = std::make_unique<juce::DynamicObject>();
-            object->setProperty ("steps", text);
-            if (rowLengths[voice] != 0)
-                object->setProperty ("length", rowLengths[voice]);
-            object->setProperty ("velocity", velocity);
-            object->setProperty ("chance", chance);
-            object->setProperty ("condition", condition);
-            object->setProperty ("ratchet", ratchet);
-            object->setProperty ("nudge", nudge);
-            return juce::var (object.release());
+            return deepRow (std::max (rowLength (voice), length), rowLengths[voice], [voice] (int index) { return step (voice, index); });
         }
 
         static juce::String fileText()
@@ -100,26 +65,7 @@ namespace song
                 patterns.add (juce::var (object.release()));
             }
 
-            auto document = std::make_unique<juce::DynamicObject>();
-            document->setProperty ("format", "OSK ZABRO patterns");
-            document->setProperty ("version", 2);
-            document->setProperty ("tempo", tempo);
-            document->setProperty ("swing", swingPercent);
-            document->setProperty ("patterns", patterns);
-            return juce::JSON::toString (juce::var (document.release()));
-        }
-
-        // SplitMix64's finaliser of the step's place in the song.
-        static bool chanceLets (int chance, int voice, int index, std::int64_t cycle)
-        {
-            std::uint64_t z = ((((static_cast<std::uint64_t> (seed) * 8 + 0) * 8 + static_cast<std::uint64_t> (voice)) * 64
-                                + static_cast<std::uint64_t> (index)) << 24)
-                            + (static_cast<std::uint64_t> (cycle) & 0xffffffu);
-            z += 0x9E3779B97F4A7C15u;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-            z ^= z >> 31;
-            return z % 100 < static_cast<std::uint64_t> (chance);
+            return juce::JSON::toString (juce::var (version2Document (tempo, swingPercent, patterns).release()));
         }
 
         // Every hit from the song's start at sample `start` to `end`, with fill
@@ -137,7 +83,7 @@ namespace song
                     const int index = static_cast<int> (sixteenth % rowLength (voice));
                     const auto cycle = sixteenth / rowLength (voice);
                     const auto each = step (voice, index);
-                    if (! each.on || (each.b != 0 && cycle % each.b != each.a - 1) || ! chanceLets (each.chance, voice, index, cycle))
+                    if (! each.on || (each.b != 0 && cycle % each.b != each.a - 1) || ! chanceLets (each.chance, seed, 0, voice, index, cycle))
                         continue;
 
                     for (int hit = 0; hit < each.ratchet; ++hit)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeepSteps.h"
 #include "PatternSong.h"
 
 #include <algorithm>
@@ -29,12 +30,7 @@ namespace song
         static constexpr Entry entries[] { { 0, 2 }, { 1, 2 }, { 2, 3 }, { 0, 1 } };
         static constexpr int numEntries = 4;
 
-        struct Step
-        {
-            bool on = false;
-            int velocity = 0, chance = 100, ratchet = 1, nudge = 0;
-            int a = 0, b = 0;       // A:B, 0 for none
-        };
+        using Step = DeepStep;
 
         static int rowLength (int pattern, int voice)
         {
@@ -72,29 +68,8 @@ namespace song
 
         static juce::var row (int pattern, int voice)
         {
-            juce::String text;
-            juce::Array<juce::var> velocity, chance, condition, ratchet, nudge;
-            for (int index = 0; index < rowLength (pattern, voice); ++index)
-            {
-                const auto each = step (pattern, voice, index);
-                text << (each.on ? 'x' : '.');
-                velocity.add (each.velocity);
-                chance.add (each.chance);
-                condition.add (each.b != 0 ? juce::String (each.a) + ":" + juce::String (each.b) : juce::String());
-                ratchet.add (each.ratchet);
-                nudge.add (each.nudge);
-            }
-
-            auto object = std::make_unique<juce::DynamicObject>();
-            object->setProperty ("steps", text);
-            if (rowLength (pattern, voice) != lengths[pattern])
-                object->setProperty ("length", rowLength (pattern, voice));
-            object->setProperty ("velocity", velocity);
-            object->setProperty ("chance", chance);
-            object->setProperty ("condition", condition);
-            object->setProperty ("ratchet", ratchet);
-            object->setProperty ("nudge", nudge);
-            return juce::var (object.release());
+            const int length = rowLength (pattern, voice);
+            return deepRow (length, length != lengths[pattern] ? length : 0, [pattern, voice] (int index) { return step (pattern, voice, index); });
         }
 
         static juce::String fileText (bool loops)
@@ -121,29 +96,10 @@ namespace song
                 chain.add (juce::var (object.release()));
             }
 
-            auto document = std::make_unique<juce::DynamicObject>();
-            document->setProperty ("format", "OSK ZABRO patterns");
-            document->setProperty ("version", 2);
-            document->setProperty ("tempo", tempo);
-            document->setProperty ("swing", swingPercent);
-            document->setProperty ("patterns", patterns);
+            auto document = version2Document (tempo, swingPercent, patterns);
             document->setProperty ("song", chain);
             document->setProperty ("songLoop", loops);
             return juce::JSON::toString (juce::var (document.release()));
-        }
-
-        // SplitMix64's finaliser of the step's place: entry e's cycle c rolls
-        // the dice of e * 65536 + c.
-        static bool chanceLets (int chance, int pattern, int voice, int index, std::int64_t cycle)
-        {
-            std::uint64_t z = ((((static_cast<std::uint64_t> (seeds[pattern]) * 8 + static_cast<std::uint64_t> (pattern)) * 8
-                                 + static_cast<std::uint64_t> (voice)) * 64 + static_cast<std::uint64_t> (index)) << 24)
-                            + (static_cast<std::uint64_t> (cycle) & 0xffffffu);
-            z += 0x9E3779B97F4A7C15u;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-            z ^= z >> 31;
-            return z % 100 < static_cast<std::uint64_t> (chance);
         }
 
         // Every hit of the song played with the host's transport starting at
@@ -181,7 +137,7 @@ namespace song
             const int index = static_cast<int> (counted % rowLength (pattern, voice));
             const auto cycle = counted / rowLength (pattern, voice);
             const auto each = step (pattern, voice, index);
-            if (! each.on || (each.b != 0 && cycle % each.b != each.a - 1) || ! chanceLets (each.chance, pattern, voice, index, entry * 65536 + cycle))
+            if (! each.on || (each.b != 0 && cycle % each.b != each.a - 1) || ! chanceLets (each.chance, seeds[pattern], pattern, voice, index, entry * 65536 + cycle))
                 return;
 
             for (int hit = 0; hit < each.ratchet; ++hit)

@@ -38,7 +38,7 @@ TEST (PatternMidiFile, ExportsEveryHitOfTheRepeatsAtItsNearestTick)
             const int index = sixteenth % Deep::rowLength (voice);
             const int cycle = sixteenth / Deep::rowLength (voice);
             const auto step = Deep::step (voice, index);
-            if (! step.on || step.fill > 0 || (step.b != 0 && cycle % step.b != step.a - 1) || ! Deep::chanceLets (step.chance, voice, index, cycle))
+            if (! step.on || step.fill > 0 || (step.b != 0 && cycle % step.b != step.a - 1) || ! song::chanceLets (step.chance, Deep::seed, 0, voice, index, cycle))
                 continue;
             for (int hit = 0; hit < step.ratchet; ++hit)
             {
