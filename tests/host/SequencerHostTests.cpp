@@ -93,6 +93,28 @@ TEST (HostSequencer, PlaysWithTheTransportAsTheSameNotesOverMidi)
     }
 }
 
+namespace
+{
+    // Two instances of the bundle with all outputs, one playing `sequencing`'s
+    // patterns with the host's transport, one given `overMidi`'s with the
+    // sequencer off; `playBoth` plays them, and every output must match.
+    template <typename PlayBoth>
+    void expectPlaysAsOverMidi (const juce::File& bundle, const juce::ValueTree& sequencing, const juce::ValueTree& overMidi,
+                                int numSamples, PlayBoth&& playBoth)
+    {
+        const auto sequenced = host::createPreparedInstanceWithAllOutputs (bundle);
+        const auto hearing = host::createPreparedInstanceWithAllOutputs (bundle);
+        ASSERT_NE (sequenced, nullptr);
+        ASSERT_NE (hearing, nullptr);
+        restoreWithChild (*sequenced, sequencing);
+        restoreWithChild (*hearing, overMidi);
+
+        const auto renders = playBoth (*sequenced, *hearing);
+        EXPECT_GT (renders.overMidi.getMagnitude (0, numSamples), 0.1f);
+        EXPECT_TRUE (identical (renders.sequenced, renders.overMidi));
+    }
+}
+
 // Pattern A of version 2, with every kind of step, plays from the song's
 // start as the same notes sent over MIDI would, on every output: with fill
 // off, with fill held by note 32 (on and released on other channels), and
@@ -106,16 +128,9 @@ TEST (HostSequencer, EveryKindOfStepFillMutesAndSolosPlayAsTheSameNotesOverMidi)
         for (const auto& played : Deep::cases)
         {
             SCOPED_TRACE (bundle.getFileName() + ", " + played.name);
-            const auto sequenced = host::createPreparedInstanceWithAllOutputs (bundle);
-            const auto overMidi = host::createPreparedInstanceWithAllOutputs (bundle);
-            ASSERT_NE (sequenced, nullptr);
-            ASSERT_NE (overMidi, nullptr);
-            restoreWithChild (*sequenced, Deep::sequencerChild (played));
-            restoreWithChild (*overMidi, song::sequencerChild (Deep::fileText(), false));
-
-            const auto renders = Deep::playBoth (*sequenced, *overMidi, played, host::sampleRate, host::blockSize, numSamples);
-            EXPECT_GT (renders.overMidi.getMagnitude (0, numSamples), 0.1f);
-            EXPECT_TRUE (identical (renders.sequenced, renders.overMidi));
+            expectPlaysAsOverMidi (bundle, Deep::sequencerChild (played), song::sequencerChild (Deep::fileText(), false), numSamples,
+                                   [&] (auto& sequenced, auto& overMidi)
+                                   { return Deep::playBoth (sequenced, overMidi, played, host::sampleRate, host::blockSize, numSamples); });
         }
 }
 
@@ -131,16 +146,9 @@ TEST (HostSequencer, ASongPlaysFromAnyPlaceAcrossLoopAndEndsAsTheSameNotesOverMi
         for (const auto& played : Chain::cases)
         {
             SCOPED_TRACE (bundle.getFileName() + ", " + played.name);
-            const auto sequenced = host::createPreparedInstanceWithAllOutputs (bundle);
-            const auto overMidi = host::createPreparedInstanceWithAllOutputs (bundle);
-            ASSERT_NE (sequenced, nullptr);
-            ASSERT_NE (overMidi, nullptr);
-            restoreWithChild (*sequenced, Chain::sequencerChild (played.loops, true));
-            restoreWithChild (*overMidi, Chain::sequencerChild (played.loops, false));
-
-            const auto renders = Chain::playBoth (*sequenced, *overMidi, played, host::sampleRate, host::blockSize, numSamples);
-            EXPECT_GT (renders.overMidi.getMagnitude (0, numSamples), 0.1f);
-            EXPECT_TRUE (identical (renders.sequenced, renders.overMidi));
+            expectPlaysAsOverMidi (bundle, Chain::sequencerChild (played.loops, true), Chain::sequencerChild (played.loops, false), numSamples,
+                                   [&] (auto& sequenced, auto& overMidi)
+                                   { return Chain::playBoth (sequenced, overMidi, played, host::sampleRate, host::blockSize, numSamples); });
         }
 }
 

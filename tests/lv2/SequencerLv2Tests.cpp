@@ -74,6 +74,29 @@ TEST (Lv2Sequencer, PlaysWithTheTransportAsTheSameNotesOverMidi)
         }
 }
 
+namespace
+{
+    // Two instances made by `create`, one playing `sequencing`'s patterns with
+    // the host's transport, one given `overMidi`'s with the sequencer off;
+    // `playBoth` plays them, and every output must match.
+    template <typename PlayBoth>
+    void expectPlaysAsOverMidi (std::unique_ptr<juce::AudioPluginInstance> (*create)(), const juce::ValueTree& sequencing,
+                                const juce::ValueTree& overMidi, int numSamples, PlayBoth&& playBoth)
+    {
+        const auto sequenced = create();
+        const auto hearing = create();
+        ASSERT_NE (sequenced, nullptr);
+        ASSERT_NE (hearing, nullptr);
+        SCOPED_TRACE (sequenced->getName().toStdString());
+        ASSERT_TRUE (restoreWithChild (*sequenced, sequencing));
+        ASSERT_TRUE (restoreWithChild (*hearing, overMidi));
+
+        const auto renders = playBoth (*sequenced, *hearing);
+        EXPECT_GT (renders.overMidi.getMagnitude (0, numSamples), 0.1f);
+        EXPECT_TRUE (identical (renders.sequenced, renders.overMidi));
+    }
+}
+
 // Pattern A of version 2, with every kind of step, plays as the same notes
 // sent over MIDI would: with fill off, held by note 32, and rows muted and
 // soloed, in both plug-ins.
@@ -86,17 +109,9 @@ TEST (Lv2Sequencer, EveryKindOfStepFillMutesAndSolosPlayAsTheSameNotesOverMidi)
         for (const auto& played : Deep::cases)
         {
             SCOPED_TRACE (played.name);
-            const auto sequenced = create();
-            const auto overMidi = create();
-            ASSERT_NE (sequenced, nullptr);
-            ASSERT_NE (overMidi, nullptr);
-            SCOPED_TRACE (sequenced->getName().toStdString());
-            ASSERT_TRUE (restoreWithChild (*sequenced, Deep::sequencerChild (played)));
-            ASSERT_TRUE (restoreWithChild (*overMidi, song::sequencerChild (Deep::fileText(), false)));
-
-            const auto renders = Deep::playBoth (*sequenced, *overMidi, played, lv2host::sampleRate, lv2host::blockSize, numSamples);
-            EXPECT_GT (renders.overMidi.getMagnitude (0, numSamples), 0.1f);
-            EXPECT_TRUE (identical (renders.sequenced, renders.overMidi));
+            expectPlaysAsOverMidi (create, Deep::sequencerChild (played), song::sequencerChild (Deep::fileText(), false), numSamples,
+                                   [&] (auto& sequenced, auto& overMidi)
+                                   { return Deep::playBoth (sequenced, overMidi, played, lv2host::sampleRate, lv2host::blockSize, numSamples); });
         }
 }
 
@@ -112,17 +127,9 @@ TEST (Lv2Sequencer, ASongPlaysFromAnyPlaceAcrossLoopAndEndsAsTheSameNotesOverMid
         for (const auto& played : Chain::cases)
         {
             SCOPED_TRACE (played.name);
-            const auto sequenced = create();
-            const auto overMidi = create();
-            ASSERT_NE (sequenced, nullptr);
-            ASSERT_NE (overMidi, nullptr);
-            SCOPED_TRACE (sequenced->getName().toStdString());
-            ASSERT_TRUE (restoreWithChild (*sequenced, Chain::sequencerChild (played.loops, true)));
-            ASSERT_TRUE (restoreWithChild (*overMidi, Chain::sequencerChild (played.loops, false)));
-
-            const auto renders = Chain::playBoth (*sequenced, *overMidi, played, lv2host::sampleRate, lv2host::blockSize, numSamples);
-            EXPECT_GT (renders.overMidi.getMagnitude (0, numSamples), 0.1f);
-            EXPECT_TRUE (identical (renders.sequenced, renders.overMidi));
+            expectPlaysAsOverMidi (create, Chain::sequencerChild (played.loops, true), Chain::sequencerChild (played.loops, false), numSamples,
+                                   [&] (auto& sequenced, auto& overMidi)
+                                   { return Chain::playBoth (sequenced, overMidi, played, lv2host::sampleRate, lv2host::blockSize, numSamples); });
         }
 }
 
