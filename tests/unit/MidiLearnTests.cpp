@@ -110,6 +110,34 @@ TEST_F (MidiLearnProcessor, BoundControlChangesDriveExactlyTheirControls)
     EXPECT_FALSE (live.isFillLatched());
 }
 
+TEST_F (MidiLearnProcessor, AChannelsOwnBindingWinsOverAnAnyChannelOneWhicheverCameFirst)
+{
+    const int volume = target ("volume"), drive = target ("drive");
+    const MidiBinding anyChannel { 74, MidiBinding::anyChannel, volume }, channel10 { 74, 10, drive };
+    const auto& bindings = learn.bindings();
+
+    for (const auto& list : { MidiBindings::List { anyChannel, channel10 }, MidiBindings::List { channel10, anyChannel } })
+    {
+        learn.replace (list);
+        EXPECT_EQ (bindings.targetFor (10, 74), drive);
+        for (const int channel : { 1, 9, 11, 16 })
+            EXPECT_EQ (bindings.targetFor (channel, 74), volume) << channel;
+        EXPECT_EQ (bindings.targetFor (10, 75), -1);
+
+        learn.forget (drive);
+        EXPECT_EQ (bindings.targetFor (10, 74), volume);
+        learn.forget (volume);
+        EXPECT_EQ (bindings.targetFor (10, 74), -1);
+        EXPECT_EQ (bindings.targetFor (1, 74), -1);
+    }
+
+    learn.replace ({ { 119, 16, MidiTargets::fill }, { 0, 1, MidiTargets::mute (0) } });
+    EXPECT_EQ (bindings.targetFor (16, 119), MidiTargets::fill);
+    EXPECT_EQ (bindings.targetFor (15, 119), -1);
+    EXPECT_EQ (bindings.targetFor (1, 0), MidiTargets::mute (0));
+    EXPECT_EQ (bindings.targetFor (2, 0), -1);
+}
+
 TEST_F (MidiLearnProcessor, AFreshInstanceIgnoresControlChangesAndSavesNothingOfThem)
 {
     const auto stateBefore = savedState (processor);
