@@ -14,11 +14,6 @@ MidiBindings::MidiBindings()
         entry.store (unbound);
 }
 
-size_t MidiBindings::slot (int channel, int cc) noexcept
-{
-    return static_cast<size_t> (channel * MidiBinding::numControllers + cc);
-}
-
 std::optional<MidiBinding> MidiBindings::bindingOf (int target) const
 {
     const auto found = std::find_if (bindings.begin(), bindings.end(), [target] (const auto& b) { return b.target == target; });
@@ -60,19 +55,21 @@ void MidiBindings::replace (const List& list)
     publish();
 }
 
+// The any-channel bindings fill every channel's entry first, so that a
+// channel's own binding written after them wins.
 void MidiBindings::publish() noexcept
 {
     std::array<std::int8_t, tableSize> next;
     next.fill (unbound);
     for (const auto& binding : bindings)
-        next[slot (binding.channel, binding.cc)] = static_cast<std::int8_t> (binding.target);
+        if (binding.channel == MidiBinding::anyChannel)
+            for (int channel = 1; channel <= MidiBinding::numChannels; ++channel)
+                next[slot (channel, binding.cc)] = static_cast<std::int8_t> (binding.target);
+
+    for (const auto& binding : bindings)
+        if (binding.channel != MidiBinding::anyChannel)
+            next[slot (binding.channel, binding.cc)] = static_cast<std::int8_t> (binding.target);
 
     for (size_t i = 0; i < tableSize; ++i)
         table[i].store (next[i], std::memory_order_relaxed);
-}
-
-int MidiBindings::targetFor (int channel, int cc) const noexcept
-{
-    const int own = table[slot (channel, cc)].load (std::memory_order_relaxed);
-    return own != unbound ? own : table[slot (MidiBinding::anyChannel, cc)].load (std::memory_order_relaxed);
 }

@@ -14,7 +14,9 @@
 // channel's own binding wins over an any-channel one of the same number.
 //
 // The message thread edits the list; every edit is published to a fixed
-// table of atomics that the audio thread reads without locking.
+// table of atomics that the audio thread reads without locking: an entry for
+// each channel and number, holding the any-channel binding where the channel
+// has none of its own, so that a look-up is one read.
 class MidiBindings
 {
 public:
@@ -32,12 +34,16 @@ public:
     // Binds each in turn, so that where they overlap the last one holds.
     void replace (const List& list);
 
-    // Audio thread: the control that a control change drives, or -1.
-    int targetFor (int channel, int cc) const noexcept;
+    // Audio thread: the control that a control change (channel 1 to 16)
+    // drives, or -1. Inline, as it is read for every control change.
+    int targetFor (int channel, int cc) const noexcept { return table[slot (channel, cc)].load (std::memory_order_relaxed); }
 
 private:
-    static constexpr size_t tableSize = (MidiBinding::numChannels + 1) * MidiBinding::numControllers;
-    static size_t slot (int channel, int cc) noexcept;
+    static constexpr size_t tableSize = MidiBinding::numChannels * MidiBinding::numControllers;
+    static constexpr size_t slot (int channel, int cc) noexcept
+    {
+        return static_cast<size_t> ((channel - 1) * MidiBinding::numControllers + cc);
+    }
 
     void add (const MidiBinding& binding);
     void publish() noexcept;

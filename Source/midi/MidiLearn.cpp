@@ -25,7 +25,7 @@ MidiLearn::MidiLearn (juce::AudioProcessorValueTreeState& state, LiveControls& l
     {
         auto& slot = slots[static_cast<size_t> (target)];
         const auto& id = Params::ids()[target];
-        slot.parameter = parameters.getParameter (id);
+        slot.parameter = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (id));
         slot.heard = parameters.getRawParameterValue (id);
         jassert (slot.parameter != nullptr && slot.heard != nullptr);
         for (int value = 0; value < numValues; ++value)
@@ -33,6 +33,7 @@ MidiLearn::MidiLearn (juce::AudioProcessorValueTreeState& state, LiveControls& l
             const auto v = static_cast<size_t> (value);
             slot.plainOf[v] = slot.parameter->convertFrom0to1 (static_cast<float> (value) / maximumValue);
             slot.normalisedOf[v] = slot.parameter->convertTo0to1 (slot.plainOf[v]);
+            slot.keptOf[v] = slot.parameter->convertFrom0to1 (slot.normalisedOf[v]);
         }
     }
 }
@@ -121,61 +122,66 @@ void MidiLearn::cancelLearning()
     sendChangeMessage();
 }
 
-int MidiLearn::boundTarget (const juce::MidiMessageMetadata& event) const noexcept
+int MidiLearn::takeControlChange (const juce::MidiMessageMetadata& controlChange) noexcept
 {
-    return isLearnableControlChange (event) ? table.targetFor ((event.data[0] & 0x0f) + 1, event.data[1]) : -1;
-}
-
-bool MidiLearn::lastBoundValues (const juce::MidiBuffer& midi, std::array<int, MidiTargets::count>& values) noexcept
-{
-    values.fill (-1);
-    bool anyBound = false;
-    for (const auto event : midi)
-    {
-        if (! isLearnableControlChange (event))
-            continue;
-
-        if (listening.load (std::memory_order_relaxed))
-            learnedSource.store (((event.data[0] & 0x0f) + 1) * 128 + event.data[1]);
-
-        if (const int target = boundTarget (event); target >= 0)
-        {
-            values[static_cast<size_t> (target)] = event.data[2];
-            anyBound = true;
-        }
-    }
-    return anyBound;
+    const int channel = (controlChange.data[0] & 0x0f) + 1;
+    const int number = controlChange.data[1];
+    if (listening.load (std::memory_order_relaxed))
+        learnedSource.store (channel * 128 + number);
+    return table.targetFor (channel, number);
 }
 
 // The block's last value of each control is what it ends with, so only that
-// one is applied.
+// one is applied. The events are read once: a block without bound control
+// changes is given on as it is, and `rest` is filled from the first bound one
+// on, beginning with the events before it.
 const juce::MidiBuffer& MidiLearn::handle (const juce::MidiBuffer& midi, juce::MidiBuffer& rest) noexcept
 {
     std::array<int, MidiTargets::count> values;
-    if (! lastBoundValues (midi, values))
+    values.fill (-1);
+    bool anyBound = false;
+
+    for (auto it = midi.begin(); it != midi.end(); ++it)
+    {
+        const auto event = *it;
+        const int target = isLearnableControlChange (event) ? takeControlChange (event) : -1;
+        if (target >= 0)
+        {
+            if (! anyBound)
+                copyEvents (midi.begin(), it, rest);
+            anyBound = true;
+            values[static_cast<size_t> (target)] = event.data[2];
+        }
+        else if (anyBound)
+        {
+            rest.addEvent (event.data, event.numBytes, event.samplePosition);
+        }
+    }
+
+    if (! anyBound)
         return midi;
 
     for (int target = 0; target < MidiTargets::count; ++target)
         if (const int value = values[static_cast<size_t> (target)]; value >= 0)
             apply (target, value);
-
-    rest.clear();
-    for (const auto event : midi)
-        if (! isLearnableControlChange (event) || boundTarget (event) < 0)
-            rest.addEvent (event.data, event.numBytes, event.samplePosition);
     return rest;
+}
+
+void MidiLearn::copyEvents (juce::MidiBufferIterator first, juce::MidiBufferIterator last, juce::MidiBuffer& destination) noexcept
+{
+    destination.clear();
+    for (; first != last; ++first)
+    {
+        const auto event = *first;
+        destination.addEvent (event.data, event.numBytes, event.samplePosition);
+    }
 }
 
 void MidiLearn::apply (int target, int value) noexcept
 {
     if (MidiTargets::isParameter (target))
     {
-        auto& slot = slots[static_cast<size_t> (target)];
-        const auto v = static_cast<size_t> (value);
-        slot.parameter->setValue (slot.normalisedOf[v]);
-        slot.heard->store (slot.plainOf[v], std::memory_order_relaxed);
-        slot.pendingValue.store (slot.normalisedOf[v], std::memory_order_relaxed);
-        slot.pending.store (true, std::memory_order_release);
+        setParameter (slots[static_cast<size_t> (target)], value);
     }
     else if (target == MidiTargets::fill)
     {
@@ -185,6 +191,22 @@ void MidiLearn::apply (int target, int value) noexcept
     {
         live.setMuted (target - MidiTargets::firstMute, value >= switchThreshold);
     }
+}
+
+// A value that the parameter and the engine already hold is not set again
+// (a controller often sends the same value over and over); the host still
+// hears it, so that its gesture lasts while the values come.
+void MidiLearn::setParameter (ParameterSlot& slot, int value) noexcept
+{
+    const auto v = static_cast<size_t> (value);
+    if (slot.parameter->get() != slot.keptOf[v] || slot.heard->load (std::memory_order_relaxed) != slot.plainOf[v])
+    {
+        juce::AudioProcessorParameter& parameter = *slot.parameter;  // where setValue is public
+        parameter.setValue (slot.normalisedOf[v]);
+        slot.heard->store (slot.plainOf[v], std::memory_order_relaxed);
+    }
+    slot.pendingValue.store (slot.normalisedOf[v], std::memory_order_relaxed);
+    slot.pending.store (true, std::memory_order_release);
 }
 
 void MidiLearn::timerCallback()

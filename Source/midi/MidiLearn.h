@@ -56,10 +56,11 @@ private:
 
     struct ParameterSlot
     {
-        juce::RangedAudioParameter* parameter = nullptr;
+        juce::AudioParameterFloat* parameter = nullptr;
         // What each CC value sets: v / 127 of the range, snapped as the
-        // parameter snaps, as a plain and as a normalised value.
-        std::array<float, numValues> plainOf {}, normalisedOf {};
+        // parameter snaps, as a plain and as a normalised value, and the
+        // plain value that the parameter keeps once given the normalised one.
+        std::array<float, numValues> plainOf {}, normalisedOf {}, keptOf {};
         std::atomic<float>* heard = nullptr;  // the plain value the engine reads
         std::atomic<float> pendingValue { 0.0f };
         std::atomic<bool> pending { false };
@@ -67,11 +68,12 @@ private:
         juce::uint32 lastValueAt = 0;
     };
 
-    // The control that a MIDI event drives, or -1.
-    int boundTarget (const juce::MidiMessageMetadata& event) const noexcept;
-    // Each control's last value in the block, or -1; true when any is bound.
-    bool lastBoundValues (const juce::MidiBuffer& midi, std::array<int, MidiTargets::count>& values) noexcept;
+    // The control that a learnable control change drives, or -1; while
+    // learning, the change is also the source to learn.
+    int takeControlChange (const juce::MidiMessageMetadata& controlChange) noexcept;
+    static void copyEvents (juce::MidiBufferIterator first, juce::MidiBufferIterator last, juce::MidiBuffer& destination) noexcept;
     void apply (int target, int value) noexcept;
+    static void setParameter (ParameterSlot& slot, int value) noexcept;
     void timerCallback() override;
     void updateTimer();
     void takeLearnedSource();

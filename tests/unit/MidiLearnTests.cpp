@@ -11,6 +11,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -108,6 +111,118 @@ TEST_F (MidiLearnProcessor, BoundControlChangesDriveExactlyTheirControls)
     EXPECT_EQ (live.mutes(), 0);
     EXPECT_FALSE (processor.getModel().drumMachine().isFillOn());
     EXPECT_FALSE (live.isFillLatched());
+}
+
+TEST_F (MidiLearnProcessor, AChannelsOwnBindingWinsOverAnAnyChannelOneWhicheverCameFirst)
+{
+    const int volume = target ("volume"), drive = target ("drive");
+    const MidiBinding anyChannel { 74, MidiBinding::anyChannel, volume }, channel10 { 74, 10, drive };
+    const auto& bindings = learn.bindings();
+
+    for (const auto& list : { MidiBindings::List { anyChannel, channel10 }, MidiBindings::List { channel10, anyChannel } })
+    {
+        learn.replace (list);
+        EXPECT_EQ (bindings.targetFor (10, 74), drive);
+        for (const int channel : { 1, 9, 11, 16 })
+            EXPECT_EQ (bindings.targetFor (channel, 74), volume) << channel;
+        EXPECT_EQ (bindings.targetFor (10, 75), -1);
+
+        learn.forget (drive);
+        EXPECT_EQ (bindings.targetFor (10, 74), volume);
+        learn.forget (volume);
+        EXPECT_EQ (bindings.targetFor (10, 74), -1);
+        EXPECT_EQ (bindings.targetFor (1, 74), -1);
+    }
+
+    learn.replace ({ { 119, 16, MidiTargets::fill }, { 0, 1, MidiTargets::mute (0) } });
+    EXPECT_EQ (bindings.targetFor (16, 119), MidiTargets::fill);
+    EXPECT_EQ (bindings.targetFor (15, 119), -1);
+    EXPECT_EQ (bindings.targetFor (1, 0), MidiTargets::mute (0));
+    EXPECT_EQ (bindings.targetFor (2, 0), -1);
+}
+
+// The engine and the drum machine get every event but the bound control
+// changes, in order, wherever in the block those fall.
+TEST_F (MidiLearnProcessor, TheBlocksMidiGoesOnWithoutItsBoundControlChanges)
+{
+    learn.bind ({ 74, MidiBinding::anyChannel, target ("volume") });
+    const auto note = [] (int key) { return juce::MidiMessage::noteOn (10, key, (juce::uint8) 100); };
+    const auto bound = juce::MidiMessage::controllerEvent (3, 74, 20);
+    const auto unbound = juce::MidiMessage::controllerEvent (3, 75, 20);
+    const juce::uint8 sysexData[] { 0x7e, 0x01, 0x02 };
+    const auto sysex = juce::MidiMessage::createSysExMessage (sysexData, 3);
+
+    using Events = std::vector<std::pair<juce::MidiMessage, int>>;
+    struct Case { const char* name; Events block, expected; };
+    const Case cases[] {
+        { "none bound", { { note (36), 0 }, { unbound, 5 }, { note (38), 9 } }, { { note (36), 0 }, { unbound, 5 }, { note (38), 9 } } },
+        { "bound between", { { note (36), 0 }, { bound, 10 }, { note (38), 20 }, { unbound, 30 }, { sysex, 35 }, { bound, 40 }, { note (42), 50 } },
+                           { { note (36), 0 }, { note (38), 20 }, { unbound, 30 }, { sysex, 35 }, { note (42), 50 } } },
+        { "bound first", { { bound, 0 }, { note (36), 0 }, { note (38), 3 } }, { { note (36), 0 }, { note (38), 3 } } },
+        { "bound last", { { note (36), 0 }, { note (38), 5 }, { bound, 5 } }, { { note (36), 0 }, { note (38), 5 } } },
+        { "bound only", { { bound, 1 }, { bound, 2 } }, {} },
+    };
+
+    const auto eventsOf = [] (const juce::MidiBuffer& midi)
+    {
+        std::vector<std::pair<std::vector<juce::uint8>, int>> events;
+        for (const auto event : midi)
+            events.emplace_back (std::vector<juce::uint8> (event.data, event.data + event.numBytes), event.samplePosition);
+        return events;
+    };
+    const auto bufferOf = [] (const Events& events)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& [message, sample] : events)
+            midi.addEvent (message, sample);
+        return midi;
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto midi = bufferOf (c.block);
+        juce::MidiBuffer rest;
+        rest.ensureSize (1024);
+        rest.addEvent (note (60), 0);  // left from an earlier block
+        const auto& played = learn.handle (midi, rest);
+        EXPECT_EQ (eventsOf (played), eventsOf (bufferOf (c.expected))) << c.name;
+        EXPECT_EQ (&played == &midi, c.name == std::string ("none bound")) << c.name;
+    }
+}
+
+// A controller that sends the value a parameter already has is still a move
+// the host hears, and sets the parameter again once something else moved it.
+TEST_F (MidiLearnProcessor, AValueSentAgainReachesTheHostAndUndoesAnotherMove)
+{
+    learn.bind ({ 1, 0, target ("drive") });
+    HostRecord host;
+    processor.addListener (&host);
+    const auto index = juce::String (processor.apvts.getParameter ("drive")->getParameterIndex());
+    const auto gestures = [&host, &index]
+    {
+        int ended = 0;
+        for (const auto& event : host.events)
+            ended += event == "end " + index ? 1 : 0;
+        return ended;
+    };
+    const auto sent = controlChanges ({ { 1, 1, 90 } });
+    const auto heldValue = expectedFor (processor, "drive", 90);
+
+    for (int gesture = 1; gesture <= 2; ++gesture)
+    {
+        process (processor, sent);
+        ASSERT_TRUE (messages::handleUntil ([&] { return gestures() == gesture; })) << gesture;
+    }
+    const juce::StringArray oneGesture { "begin " + index, "value " + index + " " + juce::String (heldValue), "end " + index };
+    juce::StringArray twoGestures (oneGesture);
+    twoGestures.addArray (oneGesture);
+    EXPECT_EQ (host.events, twoGestures);
+    processor.removeListener (&host);
+
+    setPlainValue (processor, "drive", 0.25f);
+    process (processor, sent);
+    EXPECT_FLOAT_EQ (normalised (processor, "drive"), heldValue);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("drive")->load(), processor.apvts.getParameter ("drive")->convertFrom0to1 (heldValue));
 }
 
 TEST_F (MidiLearnProcessor, AFreshInstanceIgnoresControlChangesAndSavesNothingOfThem)
