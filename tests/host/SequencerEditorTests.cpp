@@ -37,7 +37,8 @@ namespace
     juce::String savedSong (juce::AudioPluginInstance& plugin)
     {
         juce::StringArray entries;
-        if (const auto* song = juce::JSON::parse (savedSequencer (plugin)["patterns"].toString())["song"].getArray())
+        const auto patterns = juce::JSON::parse (savedSequencer (plugin)["patterns"].toString());
+        if (const auto* song = patterns["song"].getArray())
             for (const auto& entry : *song)
                 entries.add (entry["pattern"].toString() + entry["repeats"].toString());
         return entries.joinIntoString (" ");
