@@ -3,6 +3,7 @@
 #include "ui/SequencerLayout.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace
 {

@@ -246,8 +246,7 @@ TEST (HostEditor, ASongBuiltByClicksReachesTheSavedState)
         EXPECT_TRUE (changes (strip.patternUp, slots[1]));
         EXPECT_TRUE (changes (strip.patternUp, slots[1]));
 
-        // The state holds the song once the pattern files carry songs, and
-        // SONG as the SEQUENCER child's "song".
+        // The state's pattern text holds the song, and its SEQUENCER child SONG.
         EXPECT_TRUE (waitFor ([&] { return savedSong (*plugin) == "B2 C1" && static_cast<int> (savedSequencer (*plugin)["song"]) == 1; }))
             << "song \"" << savedSong (*plugin) << "\", SONG " << savedSequencer (*plugin)["song"].toString();
     }
