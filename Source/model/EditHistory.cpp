@@ -25,6 +25,7 @@ EditHistory::Snapshot EditHistory::capture (bool withParameters) const
     snapshot.patterns = PatternFile::toText (machine.snapshot());
     snapshot.mutes = machine.live().mutes();
     snapshot.solos = machine.live().solos();
+    snapshot.songOn = machine.sequencer().isSongOn();
     if (withParameters)
     {
         Values values {};
@@ -96,6 +97,7 @@ void EditHistory::apply (const Snapshot& snapshot)
         machine.load (*read.set);
     machine.live().setMutes (snapshot.mutes);
     machine.live().setSolos (snapshot.solos);
+    machine.sequencer().setSongOn (snapshot.songOn);
 
     if (snapshot.parameters.has_value())
         for (size_t index = 0; index < Params::numParameters; ++index)

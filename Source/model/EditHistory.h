@@ -11,8 +11,9 @@
 #include <optional>
 #include <vector>
 
-// Undo and redo of what the user edits: the patterns (with tempo and swing),
-// the rows' mutes and solos, and where a step changes them too, the
+// Undo and redo of what the user edits: the patterns (with tempo and swing
+// and their song), the rows' mutes and solos, the SONG switch, and where a
+// step changes them too, the
 // parameters (a kit loaded; in the app, a knob moved). A plain edit leaves
 // the parameters to the host's own undo.
 //
@@ -27,7 +28,7 @@ public:
     EditHistory (juce::AudioProcessorValueTreeState& parameters, DrumMachine& machine);
     ~EditHistory() override;
 
-    // The patterns or the mutes and solos were just edited.
+    // The patterns, the mutes and solos or SONG were just edited.
     void recordEdit();
 
     // Makes one undoable step of a change that sets parameters as well.
@@ -57,9 +58,13 @@ private:
     {
         juce::String patterns;      // as a pattern file holds them
         int mutes = 0, solos = 0;
+        bool songOn = false;
         std::optional<Values> parameters;
 
-        bool sameEdits (const Snapshot& other) const { return patterns == other.patterns && mutes == other.mutes && solos == other.solos; }
+        bool sameEdits (const Snapshot& other) const
+        {
+            return patterns == other.patterns && mutes == other.mutes && solos == other.solos && songOn == other.songOn;
+        }
     };
 
     void forgetIfReplaced();

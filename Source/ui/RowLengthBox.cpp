@@ -1,5 +1,6 @@
 #include "RowLengthBox.h"
 
+#include "ui/ArrowGlyph.h"
 #include "ui/SequencerLayout.h"
 #include "ui/Theme.h"
 
@@ -9,17 +10,6 @@ namespace
     constexpr int dragThreshold = 3;
     constexpr int lengthsPerMenuColumn = 8;
     constexpr float corner = 3.0f;
-
-    void paintArrow (juce::Graphics& g, juce::Rectangle<float> area, bool pointsRight)
-    {
-        const auto centre = area.getCentre();
-        const float halfHeight = 3.5f, depth = pointsRight ? 2.5f : -2.5f;
-        juce::Path arrow;
-        arrow.startNewSubPath (centre.x - depth, centre.y - halfHeight);
-        arrow.lineTo (centre.x + depth, centre.y);
-        arrow.lineTo (centre.x - depth, centre.y + halfHeight);
-        g.strokePath (arrow, juce::PathStrokeType (1.3f));
-    }
 }
 
 RowLengthBox::RowLengthBox (PatternBank& patterns, int rowVoice)
@@ -90,8 +80,8 @@ void RowLengthBox::paint (juce::Graphics& g)
     g.fillRoundedRectangle (area, corner);
 
     g.setColour (theme.textFaint);
-    paintArrow (g, area.withWidth (arrowWidth), false);
-    paintArrow (g, area.withTrimmedLeft (area.getWidth() - arrowWidth), true);
+    ArrowGlyph::paint (g, area.withWidth (arrowWidth), false);
+    ArrowGlyph::paint (g, area.withTrimmedLeft (area.getWidth() - arrowWidth), true);
 
     g.setColour (follows() ? theme.textDim : theme.accent);
     g.setFont (osk::ui::monoFont (theme.labelSize, true));

@@ -18,6 +18,10 @@ namespace
     constexpr int controlsTop = laneTop + laneHeight + 20;
     constexpr int controlsHeight = 108;
     constexpr int fileRowTop = controlsTop + controlsHeight + 14;
+    constexpr int fileRowHeight = 32;
+    constexpr int songTop = fileRowTop + fileRowHeight + 6;
+    constexpr int songHeight = 30;
+    constexpr int songSwitchWidth = 50;
     constexpr int knobRowWidth = 350;
     constexpr int transportWidth = 160;
     constexpr int playWidth = 96;
@@ -26,6 +30,12 @@ namespace
 
     // The row's controls, from the left: name, length, mute, solo.
     constexpr int nameWidth = 42, lengthWidth = 46, switchWidth = 17;
+
+    // The song's strip, from the right: the four edit buttons, the repeats'
+    // and the pattern's boxes; the list takes what is left.
+    constexpr int songButtonWidth = 26, songButtonGap = 4, songGroupGap = 10;
+    constexpr int songRepeatsWidth = 52, songPatternWidth = 44;
+    constexpr int songArrowWidth = 16, songSlotGap = 4;
 
     juce::Rectangle<int> strip (juce::Rectangle<int> panel, int y, int height)
     {
@@ -73,7 +83,12 @@ SequencerLayout SequencerLayout::compute (juce::Rectangle<int> panelBounds)
     layout.transportSwitch = transport.removeFromTop (28);
     layout.clockReading = transport.removeFromTop (20);
 
-    layout.fileRow = strip (panelBounds, fileRowTop, 32);
+    layout.fileRow = strip (panelBounds, fileRowTop, fileRowHeight);
+    auto fileRowEnd = layout.fileRow;
+    layout.loopSwitch = fileRowEnd.removeFromRight (songSwitchWidth);
+    fileRowEnd.removeFromRight (buttonGap);
+    layout.songSwitch = fileRowEnd.removeFromRight (songSwitchWidth);
+    layout.song = strip (panelBounds, songTop, songHeight);
     layout.status = strip (panelBounds, panelBounds.getHeight() - 28, 18);
     return layout;
 }
@@ -108,6 +123,45 @@ SequencerLayout::Lane SequencerLayout::laneParts (juce::Rectangle<int> area)
     area.removeFromTop (laneTabGap);
     parts.readout = area.removeFromLeft (rowControlsWidth);
     parts.body = area.withTrimmedLeft (controlsGap);
+    return parts;
+}
+
+SequencerLayout::SongStrip SequencerLayout::songParts (juce::Rectangle<int> area)
+{
+    SongStrip parts;
+    for (auto* button : { &parts.moveLater, &parts.moveEarlier, &parts.remove, &parts.add })
+    {
+        *button = area.removeFromRight (songButtonWidth);
+        area.removeFromRight (songButtonGap);
+    }
+    area.removeFromRight (songGroupGap - songButtonGap);
+    parts.repeats = area.removeFromRight (songRepeatsWidth);
+    area.removeFromRight (songButtonGap);
+    parts.pattern = area.removeFromRight (songPatternWidth);
+    area.removeFromRight (songGroupGap);
+    parts.list = area;
+
+    const auto ends = [] (juce::Rectangle<int> box, juce::Rectangle<int>& down, juce::Rectangle<int>& up)
+    {
+        down = box.withWidth (lengthArrowWidth);
+        up = box.withTrimmedLeft (box.getWidth() - lengthArrowWidth);
+    };
+    ends (parts.pattern, parts.patternDown, parts.patternUp);
+    ends (parts.repeats, parts.repeatsDown, parts.repeatsUp);
+    return parts;
+}
+
+SequencerLayout::SongList SequencerLayout::songListParts (juce::Rectangle<int> area)
+{
+    SongList parts;
+    parts.back = area.removeFromLeft (songArrowWidth);
+    parts.on = area.removeFromRight (songArrowWidth);
+    area.reduce (songSlotGap / 2, 0);
+
+    const float width = static_cast<float> (area.getWidth() - (songSlots - 1) * songSlotGap) / songSlots;
+    const auto edge = [area, width] (int slot) { return area.getX() + slot * songSlotGap + juce::roundToInt (static_cast<float> (slot) * width); };
+    for (int slot = 0; slot < songSlots; ++slot)
+        parts.slots[static_cast<size_t> (slot)] = area.withLeft (edge (slot)).withRight (edge (slot + 1) - songSlotGap);
     return parts;
 }
 

@@ -31,7 +31,8 @@ SequencerPanel::SequencerPanel (DrumMachine& drumMachine, const Options& panelOp
     : machine (drumMachine),
       options (panelOptions),
       grid (drumMachine.patterns()),
-      lane (drumMachine.patterns())
+      lane (drumMachine.patterns()),
+      songStrip (drumMachine)
 {
     setLookAndFeel (&lnf);
 
@@ -43,6 +44,7 @@ SequencerPanel::SequencerPanel (DrumMachine& drumMachine, const Options& panelOp
     setUpRows();
     setUpButtons();
     setUpPagesAndLive();
+    setUpSong();
     setUpKnobs();
 
     status.setJustificationType (juce::Justification::centredLeft);
@@ -122,7 +124,7 @@ void SequencerPanel::setUpButtons()
     };
     exportButton.onClick = [this]
     {
-        chooseFile ("Export the pattern as a MIDI file", true, "*.mid",
+        chooseFile (exportsSong() ? "Export the song as a MIDI file" : "Export the pattern as a MIDI file", true, "*.mid",
                     [this] (const juce::File& file) { exportMidiFile (file.withFileExtension (".mid")); });
     };
     dragHandle.writeFile = [this] { return writeDraggedMidiFile(); };
@@ -172,6 +174,24 @@ void SequencerPanel::setUpPagesAndLive()
     seedReading.setJustificationType (juce::Justification::centred);
     seedReading.setFont (osk::ui::monoFont (osk::ui::mutableTheme().headingSize, true));
     addAndMakeVisible (seedReading);
+}
+
+void SequencerPanel::setUpSong()
+{
+    songButton.onClick = [this] { songStrip.switchSong(); };
+    loopButton.onClick = [this] { songStrip.switchLoop(); };
+    for (auto* button : { &songButton, &loopButton })
+    {
+        button->setWantsKeyboardFocus (false);
+        addAndMakeVisible (*button);
+    }
+
+    songStrip.onEdit = [this]
+    {
+        showSongSwitches();
+        changed();
+    };
+    addAndMakeVisible (songStrip);
 }
 
 void SequencerPanel::setUpKnobs()
@@ -234,6 +254,7 @@ void SequencerPanel::refresh()
     swingKnob.getSlider().setValue (100.0 * sequencer.swing(), juce::dontSendNotification);
     seedReading.setText (juce::String (machine.patterns().seed (selected)), juce::dontSendNotification);
     showPages();
+    songStrip.showSong();
     timerCallback();
 }
 
@@ -355,12 +376,24 @@ void SequencerPanel::showPlaying()
     const int playingPage = sixteenth < 0 ? -1 : static_cast<int> (sixteenth % longestRow()) / SequencerLayout::stepsPerPage;
     for (int each = 0; each < SequencerLayout::numPages; ++each)
         getPageButton (each).setColour (juce::TextButton::textColourOffId, each == playingPage ? theme.secondaryBright : theme.textDim);
+    songStrip.showPlaying();
+}
+
+// LOOP means something only with a song, and REPEATS only while the pattern
+// is what MIDI export writes.
+void SequencerPanel::showSongSwitches()
+{
+    const auto& song = machine.patterns().song();
+    songButton.setToggleState (machine.sequencer().isSongOn(), juce::dontSendNotification);
+    loopButton.setToggleState (song.loops(), juce::dontSendNotification);
+    loopButton.setEnabled (! song.isEmpty());
+    repeatsKnob.setEnabled (! exportsSong());
 }
 
 // Follows what the audio thread plays: the steps lit, the play button, which
-// pattern plays while another waits for its turn, a pattern chosen by a MIDI
-// note, patterns replaced under the panel (a host's state), fill held by a
-// note, and the clock's tempo.
+// pattern plays while another waits for its turn, the song's entry playing, a
+// pattern chosen by a MIDI note, patterns replaced under the panel (a host's
+// state), fill held by a note, and the clock's tempo.
 void SequencerPanel::timerCallback()
 {
     const auto& theme = osk::ui::mutableTheme();
@@ -379,6 +412,7 @@ void SequencerPanel::timerCallback()
     playButton.setButtonText (previewing ? "STOP" : "PLAY");
     playButton.setEnabled (! sequencer.followsClock());
     playWithHostButton.setToggleState (machine.playsWithHost(), juce::dontSendNotification);
+    showSongSwitches();
 
     showHistory();
 
@@ -450,6 +484,9 @@ void SequencerPanel::loadPatternFile (const juce::File& file)
     }
 
     machine.load (*result.set);
+    // A file without a song leaves SONG nothing to play.
+    if (result.set->song.empty())
+        machine.sequencer().setSongOn (false);
     refresh();
     showStatus ("Loaded " + file.getFileName(), false);
     changed();
@@ -472,7 +509,8 @@ void SequencerPanel::exportMidiFile (const juce::File& file)
 }
 
 // The file Export MIDI would write, in a folder of the panel's own in the
-// temporary folder, named after the pattern for the track that takes it.
+// temporary folder, named after the pattern (or the song) for the track that
+// takes it.
 juce::File SequencerPanel::writeDraggedMidiFile()
 {
     if (! dragFolder.isDirectory())
@@ -483,7 +521,8 @@ juce::File SequencerPanel::writeDraggedMidiFile()
             return {};
     }
 
-    const auto file = dragFolder.getChildFile ("OSK ZABRO pattern " + patternLabel (machine.sequencer().selectedPattern()) + ".mid");
+    const auto name = exportsSong() ? juce::String ("song") : "pattern " + patternLabel (machine.sequencer().selectedPattern());
+    const auto file = dragFolder.getChildFile ("OSK ZABRO " + name + ".mid");
     if (! writeMidiFile (file))
     {
         showStatus ("Could not write " + file.getFullPathName(), true);
@@ -496,7 +535,9 @@ juce::File SequencerPanel::writeDraggedMidiFile()
 
 bool SequencerPanel::writeMidiFile (const juce::File& file)
 {
-    return PatternMidiFile::write (machine.snapshot(), machine.sequencer().selectedPattern(), exportRepeats(), file);
+    const auto set = machine.snapshot();
+    return exportsSong() ? PatternMidiFile::writeSong (set, file)
+                         : PatternMidiFile::write (set, machine.sequencer().selectedPattern(), exportRepeats(), file);
 }
 
 int SequencerPanel::exportRepeats()
@@ -504,8 +545,19 @@ int SequencerPanel::exportRepeats()
     return juce::roundToInt (repeatsKnob.getSlider().getValue());
 }
 
+// While SONG is on, the song once in place of the pattern shown.
+bool SequencerPanel::exportsSong() const noexcept
+{
+    return machine.sequencer().isSongOn() && ! machine.patterns().song().isEmpty();
+}
+
 juce::String SequencerPanel::exportDescription()
 {
+    if (exportsSong())
+    {
+        const int entries = machine.patterns().song().size();
+        return "song (" + juce::String (entries) + (entries == 1 ? " entry)" : " entries)");
+    }
     return "pattern " + patternLabel (machine.sequencer().selectedPattern()) + " x " + juce::String (exportRepeats());
 }
 
@@ -598,6 +650,9 @@ void SequencerPanel::resized()
         files.removeFromLeft (buttonGap);
     }
     dragHandle.setBounds (files.removeFromLeft (dragHandleWidth));
+    songButton.setBounds (layout.songSwitch);
+    loopButton.setBounds (layout.loopSwitch);
+    songStrip.setBounds (layout.song);
 
     status.setBounds (layout.status);
 }

@@ -7,6 +7,7 @@
 #include "ui/PatternDragHandle.h"
 #include "ui/RowControls.h"
 #include "ui/SequencerLayout.h"
+#include "ui/SongStrip.h"
 #include "ui/StepGrid.h"
 #include "ui/UndoKeys.h"
 #include "ui/StepLane.h"
@@ -21,7 +22,9 @@
 // selected row under it; the pattern buttons A to H, the pattern's length,
 // swing and seed (NEW DICE picks another), play/stop, the FILL latch, clear
 // and copy, the pattern files (save, load), MIDI export and a handle that
-// drags the pattern out as a MIDI file. In the app it also has the tempo and
+// drags the pattern out as a MIDI file, and the song: SONG and LOOP, and the
+// strip that edits the song's entries (while SONG is on, MIDI export and the
+// handle give the whole song once). In the app it also has the tempo and
 // the MIDI clock sync switch; in the plug-ins, whose host gives the tempo,
 // the "play with host" switch instead, and play previews the pattern at the
 // host's tempo.
@@ -74,11 +77,15 @@ public:
     bool perform (UndoKeys::Action action);
     juce::TextButton& getNewDiceButton() noexcept { return newDiceButton; }
     osk::ui::LabeledKnob& getLengthKnob() noexcept { return lengthKnob; }
+    osk::ui::LabeledKnob& getRepeatsKnob() noexcept { return repeatsKnob; }
     juce::TextButton& getPatternButton (int pattern) { return patternButtons[static_cast<size_t> (pattern)]; }
     juce::TextButton& getPlayButton() noexcept { return playButton; }
     juce::TextButton& getPlayWithHostButton() noexcept { return playWithHostButton; }
     osk::ui::LabeledKnob& getTempoKnob() noexcept { return tempoKnob; }
     PatternDragHandle& getDragHandle() noexcept { return dragHandle; }
+    juce::TextButton& getSongButton() noexcept { return songButton; }
+    juce::TextButton& getLoopButton() noexcept { return loopButton; }
+    SongStrip& getSongStrip() noexcept { return songStrip; }
 
     // The page of 16 steps the grid and the lane show (0 to 3).
     int shownPage() const noexcept { return currentPage; }
@@ -97,12 +104,14 @@ private:
     void setUpButtons();
     void setUpRows();
     void setUpPagesAndLive();
+    void setUpSong();
     void selectPattern (int pattern);
     int longestRow() const noexcept;
     int pageCount() const noexcept;     // as many as the longest row needs
     void showPage (int newPage);
     void showPages();
     void showPlaying();
+    void showSongSwitches();
     void rollNewSeed();
     void stepsChanged();
     void changed();
@@ -113,6 +122,7 @@ private:
     juce::File writeDraggedMidiFile();
     bool writeMidiFile (const juce::File& file);
     int exportRepeats();
+    bool exportsSong() const noexcept;
     juce::String exportDescription();
 
     DrumMachine& machine;
@@ -133,6 +143,8 @@ private:
     juce::TextButton syncButton { "MIDI SYNC" }, playWithHostButton { "PLAY WITH HOST" };
     juce::TextButton saveButton { "SAVE" }, loadButton { "LOAD" }, exportButton { "EXPORT MIDI" };
     PatternDragHandle dragHandle;
+    juce::TextButton songButton { "SONG" }, loopButton { "LOOP" };
+    SongStrip songStrip;
     juce::File dragFolder;
     juce::Label clockReading, status;
     juce::Random dice;

@@ -7,8 +7,8 @@
 
 // The sequencer panel in the hosted editor, clicked through the window system
 // as a user clicks: the header's switch opens it and the host's window grows
-// to hold it, steps, pages, a row's length and the lane's values clicked in
-// it reach the saved state, and the switch closes it again.
+// to hold it, steps, pages, a row's length, the lane's values and a song
+// clicked in it reach the saved state, and the switch closes it again.
 namespace
 {
     constexpr int editorWidth = 700, panelWidth = 560, height = 720;
@@ -24,6 +24,24 @@ namespace
         const auto bytes = host::componentState (plugin);
         const auto sequencer = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize()).getChildWithName ("SEQUENCER");
         return juce::JSON::parse (sequencer["patterns"].toString())["patterns"][0][voice];
+    }
+
+    juce::ValueTree savedSequencer (juce::AudioPluginInstance& plugin)
+    {
+        const auto bytes = host::componentState (plugin);
+        return juce::ValueTree::readFromData (bytes.getData(), bytes.getSize()).getChildWithName ("SEQUENCER");
+    }
+
+    // The song in the state's pattern text, its entries as their patterns
+    // and repeats ("B2 C1"); empty while it has none.
+    juce::String savedSong (juce::AudioPluginInstance& plugin)
+    {
+        juce::StringArray entries;
+        const auto patterns = juce::JSON::parse (savedSequencer (plugin)["patterns"].toString());
+        if (const auto* song = patterns["song"].getArray())
+            for (const auto& entry : *song)
+                entries.add (entry["pattern"].toString() + entry["repeats"].toString());
+        return entries.joinIntoString (" ");
     }
 
     juce::String savedSteps (const juce::var& row)
@@ -47,6 +65,23 @@ namespace
     bool clickCentre (const host::EditorWindow& window, juce::Rectangle<int> area)
     {
         return clickAt (window.nativeWindow(), area.getCentreX(), area.getCentreY());
+    }
+
+    std::vector<std::uint32_t> pixelsOf (const host::EditorWindow& window, juce::Rectangle<int> area)
+    {
+        return readPixels (window.nativeWindow(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    }
+
+    // Whether a slot of the song's list shows an entry (its box and its text)
+    // rather than the panel's plain background.
+    bool showsAnEntry (const host::EditorWindow& window, juce::Rectangle<int> slot)
+    {
+        return countDistinctColours (window.nativeWindow(), slot.getX(), slot.getY(), slot.getWidth(), slot.getHeight()) > 4;
+    }
+
+    bool isBlank (const host::EditorWindow& window, juce::Rectangle<int> slot)
+    {
+        return countDistinctColours (window.nativeWindow(), slot.getX(), slot.getY(), slot.getWidth(), slot.getHeight()) == 1;
     }
 
     // Opens the panel from the header's switch and waits until the host's
@@ -169,6 +204,51 @@ TEST (HostEditor, ARowLengthAPageAndTheLaneSetByClicksReachTheSavedState)
         EXPECT_EQ (savedValue (snare(), "ratchet", 16, 1), 1) << "the lane set the clicked column's step alone";
         EXPECT_TRUE (savedRow (*plugin, "kick").isString() || savedRow (*plugin, "kick")["length"].isVoid())
             << "the kick's row still follows the pattern";
+    }
+
+    editor.reset();
+    EXPECT_EQ (unexpectedDisplayErrorCount(), 0);
+}
+
+// A song of two entries built by clicks: SONG (which adds the pattern shown,
+// A, once), the entry's pattern stepped up to B and its repeats to 2, and an
+// entry added after it (A again) stepped up to C. The list shows each click's
+// effect as it comes, and the saved state holds the song with SONG on.
+TEST (HostEditor, ASongBuiltByClicksReachesTheSavedState)
+{
+    const auto plugin = host::createPreparedInstance();
+    ASSERT_NE (plugin, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    {
+        const host::EditorWindow window (*editor);
+        ASSERT_TRUE (openPanel (window, *editor));
+        const auto strip = SequencerLayout::songParts (panel.song);
+        const auto slots = SequencerLayout::songListParts (strip.list).slots;
+        const auto waitFor = [] (auto&& condition) { return host::pumpUntil (condition, std::chrono::seconds (30)); };
+        // Clicks the area and waits until the slot's drawing changes.
+        const auto changes = [&] (juce::Rectangle<int> area, juce::Rectangle<int> slot)
+        {
+            const auto before = pixelsOf (window, slot);
+            return ! before.empty() && clickCentre (window, area) && waitFor ([&] { return pixelsOf (window, slot) != before; });
+        };
+
+        ASSERT_TRUE (clickCentre (window, panel.songSwitch));
+        ASSERT_TRUE (waitFor ([&] { return showsAnEntry (window, slots[0]) && isBlank (window, slots[1]); }))
+            << "SONG gave the list its first entry";
+
+        EXPECT_TRUE (changes (strip.patternUp, slots[0])) << "the pattern stepped up";
+        EXPECT_TRUE (changes (strip.repeatsUp, slots[0])) << "the repeats stepped up";
+        ASSERT_TRUE (clickCentre (window, strip.add));
+        ASSERT_TRUE (waitFor ([&] { return showsAnEntry (window, slots[1]) && isBlank (window, slots[2]); }))
+            << "an entry added after the first";
+        EXPECT_TRUE (changes (strip.patternUp, slots[1]));
+        EXPECT_TRUE (changes (strip.patternUp, slots[1]));
+
+        // The state's pattern text holds the song, and its SEQUENCER child SONG.
+        EXPECT_TRUE (waitFor ([&] { return savedSong (*plugin) == "B2 C1" && static_cast<int> (savedSequencer (*plugin)["song"]) == 1; }))
+            << "song \"" << savedSong (*plugin) << "\", SONG " << savedSequencer (*plugin)["song"].toString();
     }
 
     editor.reset();

@@ -28,8 +28,9 @@ namespace
     }
 }
 
-// Every edit steps back and forth; a new edit forgets what could be redone;
-// the parameters stay with the host unless the step set them.
+// Every edit steps back and forth, SONG switched with it; a new edit forgets
+// what could be redone; the parameters stay with the host unless the step
+// set them.
 TEST (EditHistory, EditsStepBackAndForthAndLeaveTheKnobsToTheHost)
 {
     ZabroProcessor processor;
@@ -46,10 +47,15 @@ TEST (EditHistory, EditsStepBackAndForthAndLeaveTheKnobsToTheHost)
     history.recordEdit();
     const auto twoEdits = patternsOf (processor);
     history.recordEdit();   // nothing changed: no step
+    machine.sequencer().setSongOn (true);
+    history.recordEdit();
 
     auto& drive = parameter (processor, Params::drive);
     turn (drive, 0.9f);     // a knob: the host's to undo
 
+    ASSERT_TRUE (history.undo());
+    EXPECT_FALSE (machine.sequencer().isSongOn());
+    EXPECT_TRUE (machine.live().isMuted (Drum::snare));
     ASSERT_TRUE (history.undo());
     EXPECT_TRUE (patternsOf (processor) == oneStep);
     EXPECT_FALSE (machine.live().isMuted (Drum::snare));
@@ -62,6 +68,9 @@ TEST (EditHistory, EditsStepBackAndForthAndLeaveTheKnobsToTheHost)
     ASSERT_TRUE (history.redo());
     EXPECT_TRUE (patternsOf (processor) == twoEdits);
     EXPECT_TRUE (machine.live().isMuted (Drum::snare));
+    EXPECT_FALSE (machine.sequencer().isSongOn());
+    ASSERT_TRUE (history.redo());
+    EXPECT_TRUE (machine.sequencer().isSongOn());
     EXPECT_FALSE (history.redo());
 
     ASSERT_TRUE (history.undo());
