@@ -45,6 +45,9 @@ void DrumMachine::load (const PatternSet& set) noexcept
     set.copyTo (bank);
     stepSequencer.setTempo (set.tempo);
     stepSequencer.setSwing (set.swing);
+    // SONG with no song would play nothing.
+    if (set.song.empty())
+        stepSequencer.setSongOn (false);
     ++replaced;
 }
 

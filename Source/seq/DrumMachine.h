@@ -65,6 +65,7 @@ public:
     bool isFillOn() const noexcept;
 
     // The patterns with the tempo and swing, as a pattern file holds them.
+    // Patterns loaded without a song turn SONG off.
     PatternSet snapshot() const;
     void load (const PatternSet& set) noexcept;
 

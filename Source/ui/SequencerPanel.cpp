@@ -484,9 +484,6 @@ void SequencerPanel::loadPatternFile (const juce::File& file)
     }
 
     machine.load (*result.set);
-    // A file without a song leaves SONG nothing to play.
-    if (result.set->song.empty())
-        machine.sequencer().setSongOn (false);
     refresh();
     showStatus ("Loaded " + file.getFileName(), false);
     changed();
