@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 // Songs: where their entries lie, and the host's sequencer, the app's and the
@@ -227,6 +228,58 @@ TEST (Song, TheAppsSequencerPlaysItFromPlayAndStopsAtItsEndWithoutLoop)
             EXPECT_LE (stoppedAt, samplesOf (Chain::songQuarters() + 0.25));
         }
     }
+}
+
+// What the panel shows while a song plays: the entry, its repeat, the
+// pattern and its step, with the host and in the app.
+TEST (Song, ThePlayingEntryAndRepeatFollowThePlace)
+{
+    // 16th 47: entry 2 (C, from 16th 40), its repeat 1, step 1.
+    const double quarters = 47.0 / 4.0;
+    PatternBank bank;
+    programChain (bank, true);
+    const LiveControls live;
+
+    HostLockedSequencer withHost (bank, live);
+    withHost.prepare (rate);
+    HostTransport transport;
+    transport.playing = transport.hasPosition = true;
+    transport.beatsPerMinute = Chain::tempo;
+    transport.quarters = quarters;
+    juce::MidiBuffer notes;
+    notes.ensureSize (DrumMachine::notesBytes);
+    withHost.process (transport, 0, true, 0.5, FillSwitch {}, notes, 64);
+
+    StepSequencer app (bank, live);
+    app.prepare (rate);
+    app.setTempo (Chain::tempo);
+    app.setSongOn (true);
+    app.setPlaying (true);
+    for (int done = 0; done <= samplesOf (quarters); done += 64)
+    {
+        notes.clear();
+        app.process ({}, FillSwitch {}, notes, 64);
+    }
+
+    for (const auto& [name, entry, repeat, pattern, step] : { std::tuple { "with the host", withHost.playingEntry(), withHost.playingRepeat(), withHost.playingPattern(), withHost.playingStep() },
+                                                               std::tuple { "in the app", app.playingEntry(), app.playingRepeat(), app.playingPattern(), app.playingStep() } })
+    {
+        SCOPED_TRACE (name);
+        EXPECT_EQ (entry, 2);
+        EXPECT_EQ (repeat, 1);
+        EXPECT_EQ (pattern, 2);
+        EXPECT_EQ (step, 1);
+    }
+
+    // From the next 16th on, the chosen pattern plays alone.
+    app.setSongOn (false);
+    for (int done = 0; done <= samplesOf (0.5); done += 64)
+    {
+        notes.clear();
+        app.process ({}, FillSwitch {}, notes, 64);
+    }
+    EXPECT_EQ (app.playingEntry(), -1);
+    EXPECT_EQ (app.playingPattern(), 0);
 }
 
 // While SONG is on the pattern notes change nothing; off, they choose again.
