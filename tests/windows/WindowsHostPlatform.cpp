@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -43,10 +44,10 @@ int unexpectedDisplayErrorCount()
 // child windows drew too. A window shown on a display without a window
 // manager gets no WM_PAINT until something exposes it (Windows paints a window
 // when it is shown), so the paint is asked for first.
-int countDistinctColours (std::uintptr_t window, int x, int y, int width, int height)
+std::vector<std::uint32_t> readPixels (std::uintptr_t window, int x, int y, int width, int height)
 {
     if (window == 0 || width <= 0 || height <= 0)
-        return -1;
+        return {};
 
     RedrawWindow (handle (window), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 
@@ -73,12 +74,23 @@ int countDistinctColours (std::uintptr_t window, int x, int y, int width, int he
     ReleaseDC (handle (window), source);
 
     if (! read)
+        return {};
+
+    // A 32-bit DIB holds 0x00RRGGBB: made opaque.
+    std::vector<std::uint32_t> colours;
+    colours.reserve (pixels.size());
+    for (const auto pixel : pixels)
+        colours.push_back (0xff000000u | (pixel & 0x00ffffffu));
+    return colours;
+}
+
+int countDistinctColours (std::uintptr_t window, int x, int y, int width, int height)
+{
+    const auto pixels = readPixels (window, x, y, width, height);
+    if (pixels.empty())
         return -1;
 
-    std::unordered_set<DWORD> colours;
-    for (const auto pixel : pixels)
-        colours.insert (pixel & 0x00ffffffu);
-
+    const std::unordered_set<std::uint32_t> colours (pixels.begin(), pixels.end());
     return static_cast<int> (colours.size());
 }
 
