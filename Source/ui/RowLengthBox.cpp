@@ -1,15 +1,12 @@
 #include "RowLengthBox.h"
 
-#include "ui/ArrowGlyph.h"
-#include "ui/SequencerLayout.h"
+#include "ui/StepperBox.h"
 #include "ui/Theme.h"
 
 namespace
 {
     constexpr int pixelsPerStep = 5;        // of a vertical drag
     constexpr int dragThreshold = 3;
-    constexpr int lengthsPerMenuColumn = 8;
-    constexpr float corner = 3.0f;
 }
 
 RowLengthBox::RowLengthBox (PatternBank& patterns, int rowVoice)
@@ -58,34 +55,19 @@ juce::PopupMenu RowLengthBox::lengthMenu()
         };
     };
 
-    const int own = bank.rowLength (pattern, voice);
     menu.addItem ("Follows the pattern (" + juce::String (bank.length (pattern)) + ")", true, follows(), choose (PatternBank::followsPattern));
     menu.addSeparator();
-    for (int length = 1; length <= PatternBank::maxLength; ++length)
-    {
-        menu.addItem (juce::String (length), true, length == own, choose (length));
-        if (length % lengthsPerMenuColumn == 0 && length < PatternBank::maxLength)
-            menu.addColumnBreak();
-    }
+    const int own = bank.rowLength (pattern, voice);
+    StepperBox::addValues (menu, 1, PatternBank::maxLength, own, true, [] (int length) { return juce::String (length); },
+                           [choose] (int length) { choose (length)(); });
     return menu;
 }
 
 void RowLengthBox::paint (juce::Graphics& g)
 {
     const auto& theme = osk::ui::mutableTheme();
-    const auto area = getLocalBounds().toFloat();
-    constexpr auto arrowWidth = static_cast<float> (SequencerLayout::lengthArrowWidth);
-
-    g.setColour (isMouseOver() ? theme.track : theme.surface);
-    g.fillRoundedRectangle (area, corner);
-
-    g.setColour (theme.textFaint);
-    ArrowGlyph::paint (g, area.withWidth (arrowWidth), false);
-    ArrowGlyph::paint (g, area.withTrimmedLeft (area.getWidth() - arrowWidth), true);
-
-    g.setColour (follows() ? theme.textDim : theme.accent);
-    g.setFont (osk::ui::monoFont (theme.labelSize, true));
-    g.drawText (juce::String (bank.playedLength (pattern, voice)), area.reduced (arrowWidth - 2.0f, 0.0f), juce::Justification::centred);
+    StepperBox::paint (g, getLocalBounds().toFloat(), { isMouseOver() ? theme.track : theme.surface, theme.textFaint, follows() ? theme.textDim : theme.accent },
+                       juce::String (bank.playedLength (pattern, voice)));
 }
 
 void RowLengthBox::mouseDown (const juce::MouseEvent&)
@@ -107,16 +89,14 @@ void RowLengthBox::mouseUp (const juce::MouseEvent& event)
     if (dragging || ! getLocalBounds().contains (event.getPosition()))
         return;
 
-    if (event.x < SequencerLayout::lengthArrowWidth)
-        stepBy (-1);
-    else if (event.x >= getWidth() - SequencerLayout::lengthArrowWidth)
-        stepBy (1);
+    if (const int step = StepperBox::stepAt (event.x, getWidth()); step != 0)
+        stepBy (step);
     else
         lengthMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
 }
 
 void RowLengthBox::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (wheel.deltaY != 0.0f)
-        stepBy (wheel.deltaY > 0.0f ? 1 : -1);
+    if (const int step = StepperBox::wheelStep (wheel); step != 0)
+        stepBy (step);
 }
