@@ -43,8 +43,7 @@ void EditHistory::recordEdit()
     if (now.sameEdits (current))
         return;
 
-    push (undoable, current);
-    redoable.clear();
+    addStep (current);
     current = std::move (now);
 }
 
@@ -56,8 +55,7 @@ void EditHistory::recordWithParameters (const std::function<void()>& change)
         const juce::ScopedValueSetter<bool> ignoring (ignoringGestures, true);
         change();
     }
-    push (undoable, std::move (before));
-    redoable.clear();
+    addStep (std::move (before));
     current = capture (false);
 }
 
@@ -66,6 +64,13 @@ void EditHistory::push (std::vector<Snapshot>& stack, Snapshot snapshot)
     stack.push_back (std::move (snapshot));
     if (stack.size() > static_cast<size_t> (depth))
         stack.erase (stack.begin());
+}
+
+// A new step makes what was undone unreachable.
+void EditHistory::addStep (Snapshot before)
+{
+    push (undoable, std::move (before));
+    redoable.clear();
 }
 
 bool EditHistory::undo() { return step (undoable, redoable); }
@@ -159,6 +164,5 @@ void EditHistory::parameterGestureChanged (int, bool gestureIsStarting)
     if (before.parameters == capture (true).parameters)
         return;
 
-    push (undoable, std::move (before));
-    redoable.clear();
+    addStep (std::move (before));
 }

@@ -13,9 +13,8 @@
 
 // Undo and redo of what the user edits: the patterns (with tempo and swing
 // and their song), the rows' mutes and solos, the SONG switch, and where a
-// step changes them too, the
-// parameters (a kit loaded; in the app, a knob moved). A plain edit leaves
-// the parameters to the host's own undo.
+// step changes them too, the parameters (a kit loaded; in the app, a knob
+// moved). A plain edit leaves the parameters to the host's own undo.
 //
 // Edits are recorded after they happen: the history keeps the state it last
 // saw, and an edit that changed it makes that state the one an undo returns
@@ -71,6 +70,7 @@ private:
     Snapshot capture (bool withParameters) const;
     void apply (const Snapshot& snapshot);
     void push (std::vector<Snapshot>& stack, Snapshot snapshot);
+    void addStep (Snapshot before);
     bool step (std::vector<Snapshot>& from, std::vector<Snapshot>& to);
     juce::RangedAudioParameter& parameter (size_t index) const;
 

@@ -69,9 +69,8 @@ void HostLockedSequencer::process (const HostTransport& transport, int requested
 
     // Once a block lies past the last hand-over, or the host jumped back, no
     // 16th of the earlier pattern is left to play.
-    if (block.first >= switchedAt || block.first < lastFirst)
+    if (block.first >= switchedAt || ! block.continues)
         switchedAt = noSwitch;
-    lastFirst = block.first;
     lastQuarters = block.quarters;
 
     // A song places its own patterns; the one chosen plays at once when SONG

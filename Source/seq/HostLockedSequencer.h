@@ -89,7 +89,6 @@ private:
     bool running = false;
     int pattern = 0, previousPattern = 0;
     std::int64_t switchedAt = noSwitch;
-    std::int64_t lastFirst = 0;
     double lastQuarters = 0.0;
     std::array<std::int64_t, Drum::numVoices> settledBefore {};
     // The run of each of the block's 16ths, from its first; none where

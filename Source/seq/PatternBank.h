@@ -4,6 +4,8 @@
 #include "seq/Song.h"
 #include "seq/Step.h"
 
+#include <juce_core/juce_core.h>
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -67,6 +69,7 @@ public:
     void copy (int from, int to) noexcept;
 
     static char patternName (int pattern) noexcept { return static_cast<char> ('A' + pattern); }
+    static juce::String patternLabel (int pattern) { return juce::String::charToString (static_cast<juce::juce_wchar> (patternName (pattern))); }
 
     Song& song() noexcept { return chain; }
     const Song& song() const noexcept { return chain; }

@@ -73,7 +73,8 @@ namespace StepHits
     {
         const int length = bank.playedLength (run.pattern, voice);
         const auto counted = sixteenth - run.origin;
-        forStep (bank, run.pattern, voice, static_cast<int> (counted % length), counted / length, run.chanceBase + counted / length, swing,
+        const auto cycle = counted / length;
+        forStep (bank, run.pattern, voice, static_cast<int> (counted % length), cycle, run.chanceBase + cycle, swing,
                  [] (double, int ratchet) { return std::pair { 0, ratchet - 1 }; }, play);
     }
 }

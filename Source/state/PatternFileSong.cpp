@@ -9,15 +9,10 @@ namespace
 {
     const juce::Identifier songKey ("song"), loopKey ("songLoop"), patternKey ("pattern"), repeatsKey ("repeats");
 
-    juce::String nameOf (int pattern)
-    {
-        return juce::String::charToString (PatternBank::patternName (pattern));
-    }
-
     juce::var entryJson (const Song::Entry& entry)
     {
         juce::DynamicObject::Ptr object (new OneLineObject());
-        object->setProperty (patternKey, nameOf (entry.pattern));
+        object->setProperty (patternKey, PatternBank::patternLabel (entry.pattern));
         object->setProperty (repeatsKey, entry.repeats);
         return juce::var (object.get());
     }
@@ -26,7 +21,7 @@ namespace
     std::optional<int> patternOf (const juce::var& value)
     {
         for (int pattern = 0; value.isString() && pattern < PatternBank::numPatterns; ++pattern)
-            if (value.toString() == nameOf (pattern))
+            if (value.toString() == PatternBank::patternLabel (pattern))
                 return pattern;
         return std::nullopt;
     }
@@ -40,7 +35,7 @@ namespace
 
         const auto pattern = patternOf (object->getProperty (patternKey));
         if (! pattern.has_value())
-            return prefix + "pattern must be one letter from \"A\" to \"" + nameOf (PatternBank::numPatterns - 1) + "\"";
+            return prefix + "pattern must be one letter from \"A\" to \"" + PatternBank::patternLabel (PatternBank::numPatterns - 1) + "\"";
         const auto repeats = JsonText::wholeNumberIn (object->getProperty (repeatsKey), 1, Song::maximumRepeats);
         if (! repeats.has_value())
             return prefix + "repeats must be a whole number from 1 to " + juce::String (Song::maximumRepeats);

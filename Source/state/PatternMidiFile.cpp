@@ -65,7 +65,7 @@ namespace PatternMidiFile
         set.copyTo (bank);
         return trackOf (PatternTimeline::hits (bank, pattern, repeats, set.swing, false),
                         static_cast<std::int64_t> (repeats) * bank.length (pattern), set.tempo,
-                        juce::String ("OSK ZABRO pattern ") + PatternBank::patternName (pattern));
+                        "OSK ZABRO pattern " + PatternBank::patternLabel (pattern));
     }
 
     bool write (const PatternSet& set, int pattern, int repeats, const juce::File& file)

@@ -15,11 +15,6 @@ namespace
 
     const auto layout = SequencerLayout::compute ({ 0, 0, SequencerPanel::width, SequencerPanel::height });
 
-    juce::String patternLabel (int pattern)
-    {
-        return juce::String::charToString (static_cast<juce::juce_wchar> (PatternBank::patternName (pattern)));
-    }
-
     juce::String pageLabel (int page)
     {
         const int first = page * SequencerLayout::stepsPerPage + 1;
@@ -87,7 +82,7 @@ void SequencerPanel::setUpButtons()
     for (int pattern = 0; pattern < PatternBank::numPatterns; ++pattern)
     {
         auto& button = getPatternButton (pattern);
-        button.setButtonText (patternLabel (pattern));
+        button.setButtonText (PatternBank::patternLabel (pattern));
         button.setClickingTogglesState (false);
         button.onClick = [this, pattern] { selectPattern (pattern); };
         addAndMakeVisible (button);
@@ -442,7 +437,7 @@ void SequencerPanel::chooseCopyTarget()
     const int from = machine.sequencer().selectedPattern();
     juce::PopupMenu menu;
     for (int to = 0; to < PatternBank::numPatterns; ++to)
-        menu.addItem (to + 1, "Copy " + patternLabel (from) + " to " + patternLabel (to), to != from);
+        menu.addItem (to + 1, "Copy " + PatternBank::patternLabel (from) + " to " + PatternBank::patternLabel (to), to != from);
 
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (copyButton),
                         [safeThis = juce::Component::SafePointer<SequencerPanel> (this), from] (int chosen)
@@ -450,7 +445,7 @@ void SequencerPanel::chooseCopyTarget()
                             if (safeThis == nullptr || chosen == 0)
                                 return;
                             safeThis->machine.patterns().copy (from, chosen - 1);
-                            safeThis->showStatus ("Copied " + patternLabel (from) + " to " + patternLabel (chosen - 1), false);
+                            safeThis->showStatus ("Copied " + PatternBank::patternLabel (from) + " to " + PatternBank::patternLabel (chosen - 1), false);
                             safeThis->changed();
                         });
 }
@@ -518,7 +513,7 @@ juce::File SequencerPanel::writeDraggedMidiFile()
             return {};
     }
 
-    const auto name = exportsSong() ? juce::String ("song") : "pattern " + patternLabel (machine.sequencer().selectedPattern());
+    const auto name = exportsSong() ? juce::String ("song") : "pattern " + PatternBank::patternLabel (machine.sequencer().selectedPattern());
     const auto file = dragFolder.getChildFile ("OSK ZABRO " + name + ".mid");
     if (! writeMidiFile (file))
     {
@@ -555,7 +550,7 @@ juce::String SequencerPanel::exportDescription()
         const int entries = machine.patterns().song().size();
         return "song (" + juce::String (entries) + (entries == 1 ? " entry)" : " entries)");
     }
-    return "pattern " + patternLabel (machine.sequencer().selectedPattern()) + " x " + juce::String (exportRepeats());
+    return "pattern " + PatternBank::patternLabel (machine.sequencer().selectedPattern()) + " x " + juce::String (exportRepeats());
 }
 
 void SequencerPanel::showStatus (const juce::String& message, bool isProblem)

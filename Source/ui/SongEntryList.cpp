@@ -11,9 +11,13 @@ namespace
 
     juce::String entryText (Song::Entry entry)
     {
-        return juce::String::charToString (static_cast<juce::juce_wchar> (PatternBank::patternName (entry.pattern)))
-             + " " + juce::String::charToString (0x00d7) + juce::String (entry.repeats);
+        return PatternBank::patternLabel (entry.pattern) + " " + SongEntryList::repeatsText (entry.repeats);
     }
+}
+
+juce::String SongEntryList::repeatsText (int repeats)
+{
+    return juce::String::charToString (0x00d7) + juce::String (repeats);
 }
 
 SongEntryList::SongEntryList (const Song& songToShow)

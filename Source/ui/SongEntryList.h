@@ -15,6 +15,9 @@ class SongEntryList : public juce::Component
 public:
     explicit SongEntryList (const Song& song);
 
+    // "×4": an entry's repeats as the list and the strip's box show them.
+    static juce::String repeatsText (int repeats);
+
     // After the entries changed: the selection stays on an entry (the last
     // one when it was past the end) and in view.
     void showSong();

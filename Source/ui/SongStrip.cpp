@@ -7,16 +7,6 @@
 
 namespace
 {
-    juce::String patternText (int pattern)
-    {
-        return juce::String::charToString (static_cast<juce::juce_wchar> (PatternBank::patternName (pattern)));
-    }
-
-    juce::String repeatsText (int repeats)
-    {
-        return juce::String::charToString (0x00d7) + juce::String (repeats);
-    }
-
     std::ptrdiff_t offset (int index)
     {
         return static_cast<std::ptrdiff_t> (index);
@@ -26,8 +16,8 @@ namespace
 SongStrip::SongStrip (DrumMachine& drumMachine)
     : machine (drumMachine),
       list (drumMachine.patterns().song()),
-      patternBox (0, PatternBank::numPatterns - 1, patternText),
-      repeatsBox (1, Song::maximumRepeats, repeatsText)
+      patternBox (0, PatternBank::numPatterns - 1, PatternBank::patternLabel),
+      repeatsBox (1, Song::maximumRepeats, SongEntryList::repeatsText)
 {
     list.onSelect = [this] { showSelected(); };
     addAndMakeVisible (list);
